@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test suite. Installs what it needs on Debian 12.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+jobs=$(nproc)
+bash scripts/install-deps.sh build-essential cmake ninja-build googletest libgtest-dev \
+    libgmock-dev libbenchmark-dev
+
+echo "== native build, warnings as errors"
+cmake -S . -B build/ci -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZENTU_WARNINGS_AS_ERRORS=ON \
+    -DZENTU_BUILD_GUI=OFF
+cmake --build build/ci -j "$jobs"
+ctest --test-dir build/ci --output-on-failure -j "$jobs"

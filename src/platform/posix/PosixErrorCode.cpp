@@ -1,0 +1,59 @@
+#include "PosixErrorCode.h"
+
+#include "EInOutError.h"
+#include "IoErrorCode.h"
+
+#include <cerrno>
+
+namespace zentu {
+
+int ioErrorCodeFromErrno(int errnoValue) {
+    switch (errnoValue) {
+    case ENOENT:
+        return IoErrorCode::FileNotFound;
+    case ENOTDIR:
+        return IoErrorCode::InvalidFilename;
+    case EMFILE:
+    case ENFILE:
+        return IoErrorCode::TooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+        return IoErrorCode::AccessDenied;
+    case EBADF:
+        return IoErrorCode::InvalidHandle;
+    case ENOMEM:
+        return IoErrorCode::NotEnoughMemory;
+    case EXDEV:
+        return IoErrorCode::NotSameDevice;
+    case EBUSY:
+    case ETXTBSY:
+        return IoErrorCode::SharingViolation;
+    case ENOSYS:
+    case EOPNOTSUPP:
+        return IoErrorCode::NotSupported;
+    case EINVAL:
+        return IoErrorCode::InvalidParameter;
+    case ENOSPC:
+    case EDQUOT:
+        return IoErrorCode::DiskFull;
+    case EEXIST:
+    case ENOTEMPTY:
+        return IoErrorCode::AlreadyExists;
+    case ENAMETOOLONG:
+        return IoErrorCode::FilenameTooLong;
+    case EFBIG:
+        return IoErrorCode::FileTooLarge;
+    case EIO:
+        return IoErrorCode::DeviceIoError;
+    case ELOOP:
+        return IoErrorCode::CantResolveFilename;
+    default:
+        return IoErrorCode::GeneralFailure;
+    }
+}
+
+void throwErrno(int errnoValue) { throw EInOutError(ioErrorCodeFromErrno(errnoValue)); }
+
+} // namespace zentu
