@@ -1,4 +1,5 @@
 #include "CorrectRecord.h"
+
 #include "LittleEndian.h"
 
 #include <gtest/gtest.h>

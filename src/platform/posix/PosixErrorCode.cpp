@@ -54,6 +54,8 @@ int ioErrorCodeFromErrno(int errnoValue) {
     }
 }
 
-void throwErrno(int errnoValue) { throw EInOutError(ioErrorCodeFromErrno(errnoValue)); }
+void throwErrno(int errnoValue) {
+    throw EInOutError(ioErrorCodeFromErrno(errnoValue));
+}
 
 } // namespace zentu

@@ -65,7 +65,9 @@ bool PosixFileSystem::directoryExists(const std::string &path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool PosixFileSystem::remove(const std::string &path) { return ::unlink(path.c_str()) == 0; }
+bool PosixFileSystem::remove(const std::string &path) {
+    return ::unlink(path.c_str()) == 0;
+}
 
 void PosixFileSystem::rename(const std::string &from, const std::string &to) {
     if (const int error = renameNoReplace(from.c_str(), to.c_str()); error != 0)

@@ -1,0 +1,52 @@
+#include "LogFixtures.h"
+
+#include "LittleEndian.h"
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace zentu::test {
+
+LogRecord makeRecord(std::string_view label, double frequency, std::uint8_t seed) {
+    LogRecord record{};
+    for (std::size_t i = 0; i < record.size(); ++i)
+        record[i] = static_cast<std::uint8_t>(seed + 7 * i + 1);
+    record[BandLabelOffset] = static_cast<std::uint8_t>(label.size());
+    for (std::size_t i = 0; i < label.size(); ++i)
+        record[BandLabelOffset + 1 + i] = static_cast<std::uint8_t>(label[i]);
+    storeFloat64LE(record.data() + FrequencyOffset, frequency);
+    return record;
+}
+
+Bytes makeLog(const std::vector<LogRecord> &records, const Bytes &trailing) {
+    Bytes log;
+    for (const LogRecord &record : records)
+        log.insert(log.end(), record.begin(), record.end());
+    log.insert(log.end(), trailing.begin(), trailing.end());
+    return log;
+}
+
+Bytes readFile(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + path);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const std::string &path, const Bytes &bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char *>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + path);
+}
+
+double frequencyAt(const Bytes &log, std::size_t index) {
+    const std::size_t at = index * LogRecordSize + FrequencyOffset;
+    if (at + FrequencySize > log.size())
+        throw std::out_of_range("no such record");
+    return loadFloat64LE(log.data() + at);
+}
+
+} // namespace zentu::test

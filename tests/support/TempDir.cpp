@@ -1,0 +1,32 @@
+#include "TempDir.h"
+
+#include <random>
+#include <stdexcept>
+#include <system_error>
+
+namespace zentu::test {
+
+TempDir::TempDir() {
+    std::random_device entropy;
+    std::mt19937_64 random(entropy());
+    const auto base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        auto candidate = base / ("zentu-test-" + std::to_string(random()));
+        if (std::filesystem::create_directory(candidate)) {
+            m_path = candidate;
+            return;
+        }
+    }
+    throw std::runtime_error("cannot create a temporary folder");
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+std::string TempDir::file(const std::string &name) const {
+    return (m_path / name).string();
+}
+
+} // namespace zentu::test

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace zentu::test {
+
+// A fresh folder under the system's temporary folder, removed with everything in it when the
+// object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+
+    const std::filesystem::path &path() const { return m_path; }
+    // The path of name inside the folder, as the 8-bit string the file layer takes.
+    std::string file(const std::string &name) const;
+
+private:
+    std::filesystem::path m_path;
+};
+
+} // namespace zentu::test
