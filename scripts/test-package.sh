@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Builds the Debian package, checks what it holds and what it depends on, unpacks it into a
+# throwaway root and corrects a log with the companion from there.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh build-essential cmake ninja-build dpkg-dev file qt6-base-dev \
+    desktop-file-utils
+
+build=build/package
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+    -DZENTU_BUILD_GUI=ON -DZENTU_BUILD_TESTS=OFF -DZENTU_BUILD_BENCH=OFF \
+    -DZENTU_WARNINGS_AS_ERRORS=ON
+cmake --build "$build" -j "$(nproc)"
+(cd "$build" && cpack -G DEB >/dev/null)
+deb=$(ls "$build"/convert-from-zentu_*.deb)
+echo "package: $deb"
+
+fail() {
+    echo "package test failed: $*" >&2
+    exit 1
+}
+
+contents=$(dpkg-deb -c "$deb")
+for path in ./usr/bin/ConvertFromZentu ./usr/bin/convert-from-zentu \
+    ./usr/share/applications/convert-from-zentu.desktop \
+    ./usr/share/icons/hicolor/scalable/apps/convert-from-zentu.svg \
+    ./usr/share/icons/hicolor/48x48/apps/convert-from-zentu.png \
+    ./usr/share/man/man1/convert-from-zentu.1.gz; do
+    grep -qF " $path" <<<"$contents" || fail "$path is not in the package"
+done
+
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+for library in libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6; do
+    grep -qE "(^|, )$library( |,|$)" <<<"$depends" || fail "Depends lacks $library"
+done
+
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+dpkg -x "$deb" "$root"
+companion="$root/usr/bin/convert-from-zentu"
+"$companion" --version
+
+# One record labelled "20m" with a frequency of zero; corrected it holds 14 MHz.
+log="$root/cq.log"
+{
+    head -c 46 /dev/zero
+    printf '\00320m'
+    head -c 261 /dev/zero
+} >"$log"
+[ "$(stat -c %s "$log")" -eq 312 ] || fail "fixture is not one record"
+output=$("$companion" "$log")
+[ "$output" = "$log: All right!" ] || fail "unexpected output: $output"
+frequency=$(od -An -tx1 -j64 -N8 "$log" | tr -d ' \n')
+[ "$frequency" = "00000000f0b36a41" ] || fail "frequency bytes are $frequency"
+cmp -s "$log.old" <(head -c 46 /dev/zero; printf '\00320m'; head -c 261 /dev/zero) ||
+    fail "the backup is not the original log"
+
+desktop-file-validate "$root/usr/share/applications/convert-from-zentu.desktop" ||
+    fail "the desktop entry does not validate"
+echo "package test passed"
