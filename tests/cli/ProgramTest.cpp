@@ -40,7 +40,12 @@ std::string text(const std::filesystem::path &path) {
 
 // Runs the program in dir with the arguments and collects its exit status and output.
 Result runProgram(const test::TempDir &dir, const std::vector<std::string> &arguments) {
-    std::string command = "cd " + quoted(dir.path().string()) + " && " + quoted(ZENTU_PROGRAM);
+#ifdef _WIN32
+    std::string command = "cd /d " + quoted(dir.path().string());
+#else
+    std::string command = "cd " + quoted(dir.path().string());
+#endif
+    command += " && " + quoted(ZENTU_PROGRAM);
     for (const std::string &argument : arguments)
         command += ' ' + quoted(argument);
     const auto outPath = dir.path().parent_path() / (dir.path().filename().string() + ".out");
