@@ -1,0 +1,227 @@
+// Times the companion converting a large log against a bare loop of one read and one write
+// per record on the same data, and compares the companion's peak memory for a small and a
+// large log.
+#include "BandFrequencyTable.h"
+#include "LittleEndian.h"
+#include "LogRecord.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <iomanip>
+#include <iostream>
+#include <spawn.h>
+#include <stdexcept>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+[[noreturn]] void fail(const std::string &what) {
+    throw std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+// A log of size bytes: whole records of mixed labels, in and out of the table, and the rest
+// of size as trailing bytes.
+void generateLog(const std::string &path, std::uint64_t size) {
+    static const char *const labels[] = {"10m",  "15m", "20m", "40m", "80m",
+                                         "160m", "30m", "17m", "10M", "2m"};
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        fail("create " + path);
+    std::vector<std::uint8_t> chunk;
+    std::uint64_t written = 0;
+    std::uint64_t index = 0;
+    std::uint32_t random = 12345;
+    auto flushChunk = [&] {
+        if (::write(fd, chunk.data(), chunk.size()) != static_cast<ssize_t>(chunk.size()))
+            fail("write " + path);
+        chunk.clear();
+    };
+    while (written + zentu::LogRecordSize <= size) {
+        zentu::LogRecord record{};
+        for (std::uint8_t &byte : record) {
+            random = random * 1103515245u + 12345u;
+            byte = static_cast<std::uint8_t>(random >> 24);
+        }
+        const std::string label = labels[index % std::size(labels)];
+        record[zentu::BandLabelOffset] = static_cast<std::uint8_t>(label.size());
+        std::copy(label.begin(), label.end(), record.begin() + zentu::BandLabelOffset + 1);
+        zentu::storeFloat64LE(record.data() + zentu::FrequencyOffset,
+                              1000000.0 + static_cast<double>(index % 30000000));
+        chunk.insert(chunk.end(), record.begin(), record.end());
+        written += zentu::LogRecordSize;
+        ++index;
+        if (chunk.size() >= (1u << 20))
+            flushChunk();
+    }
+    chunk.resize(chunk.size() + (size - written), 0x5A);
+    flushChunk();
+    if (::fsync(fd) != 0 || ::close(fd) != 0)
+        fail("sync " + path);
+}
+
+struct ChildRun {
+    double seconds;
+    long maxRssKiB;
+};
+
+// Runs program on log as a child process, with its standard output discarded.
+ChildRun runCompanion(const std::string &program, const std::string &log) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char *> argv = {const_cast<char *>(program.c_str()),
+                                const_cast<char *>(log.c_str()), nullptr};
+    const auto start = Clock::now();
+    pid_t pid;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        errno = spawned;
+        fail("start " + program);
+    }
+    int status = 0;
+    rusage usage{};
+    if (::wait4(pid, &status, 0, &usage) != pid)
+        fail("wait for " + program);
+    const auto end = Clock::now();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error(program + " did not convert " + log);
+    return {std::chrono::duration<double>(end - start).count(), usage.ru_maxrss};
+}
+
+// The least a conversion can cost: the log copied to a new file one 312-byte read and write at
+// a time, then the new file and its folder synced, as the companion does.
+double runBareLoop(const std::string &log, const std::string &folder) {
+    const std::string copy = log + ".bare";
+    const auto start = Clock::now();
+    const int in = ::open(log.c_str(), O_RDWR | O_CLOEXEC);
+    const int out = ::open(copy.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (in < 0 || out < 0)
+        fail("open " + log);
+    zentu::LogRecord record{};
+    for (;;) {
+        const ssize_t n = ::read(in, record.data(), record.size());
+        if (n < 0)
+            fail("read " + log);
+        if (n < static_cast<ssize_t>(record.size()))
+            break;
+        if (::write(out, record.data(), record.size()) != static_cast<ssize_t>(record.size()))
+            fail("write " + copy);
+    }
+    if (::fsync(out) != 0)
+        fail("sync " + copy);
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0 || ::fsync(dir) != 0)
+        fail("sync " + folder);
+    ::close(dir);
+    ::close(in);
+    ::close(out);
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+template <typename T>
+T median(std::vector<T> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void usage() {
+    std::cerr << "Usage: convert-benchmark [--program PATH] [--dir FOLDER] [--repetitions N]\n";
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    std::string program = ZENTU_DEFAULT_PROGRAM;
+    std::filesystem::path base = std::filesystem::temp_directory_path();
+    int repetitions = 5;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (i + 1 >= argc) {
+            usage();
+            return 2;
+        }
+        if (option == "--program")
+            program = argv[++i];
+        else if (option == "--dir")
+            base = argv[++i];
+        else if (option == "--repetitions")
+            repetitions = std::max(1, std::atoi(argv[++i]));
+        else {
+            usage();
+            return 2;
+        }
+    }
+
+    std::string folderTemplate = (base / "zentu-bench-XXXXXX").string();
+    if (!::mkdtemp(folderTemplate.data())) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const std::filesystem::path folder = folderTemplate;
+    int result = 0;
+    try {
+        constexpr std::uint64_t SmallSize = 1000000;
+        constexpr std::uint64_t LargeSize = 100000000;
+        const std::string small = (folder / "small.log").string();
+        const std::string large = (folder / "large.log").string();
+        generateLog(small, SmallSize);
+        generateLog(large, LargeSize);
+
+        std::vector<double> companionTimes, bareTimes;
+        std::vector<long> smallRss, largeRss;
+        for (int i = 0; i < repetitions; ++i) {
+            // Alternating the order keeps a warmer cache from favouring one side.
+            if (i % 2 == 0)
+                bareTimes.push_back(runBareLoop(large, folder.string()));
+            const ChildRun run = runCompanion(program, large);
+            companionTimes.push_back(run.seconds);
+            largeRss.push_back(run.maxRssKiB);
+            if (i % 2 != 0)
+                bareTimes.push_back(runBareLoop(large, folder.string()));
+            smallRss.push_back(runCompanion(program, small).maxRssKiB);
+        }
+
+        const double companion = median(companionTimes);
+        const double bare = median(bareTimes);
+        const double ratio = companion / bare;
+        const long rssSmall = median(smallRss);
+        const long rssLarge = median(largeRss);
+        const long rssDifference = rssLarge - rssSmall;
+        std::cout << std::fixed << std::setprecision(3) << "program:     " << program << '\n'
+                  << "folder:      " << folder.string() << '\n'
+                  << "log:         " << LargeSize << " bytes, " << LargeSize / zentu::LogRecordSize
+                  << " records, median of " << repetitions << " runs\n"
+                  << "companion:   " << companion << " s\n"
+                  << "bare loop:   " << bare << " s\n"
+                  << std::setprecision(2) << "ratio:       " << ratio
+                  << (ratio <= 1.1 ? "  (goal at most 1.10: met)" : "  (goal at most 1.10: MISSED)")
+                  << '\n'
+                  << "peak memory: " << rssSmall << " KiB for " << SmallSize << " bytes, "
+                  << rssLarge << " KiB for " << LargeSize << " bytes, difference " << rssDifference
+                  << " KiB"
+                  << (std::labs(rssDifference) <= 1024 ? "  (goal at most 1024: met)"
+                                                       : "  (goal at most 1024: MISSED)")
+                  << '\n';
+    } catch (const std::exception &error) {
+        std::cerr << "convert-benchmark: " << error.what() << '\n';
+        result = 1;
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return result;
+}

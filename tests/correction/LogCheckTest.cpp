@@ -1,0 +1,175 @@
+#include "LogCheck.h"
+
+#include "CorrectLogFile.h"
+#include "EInOutError.h"
+#include "IoErrorCode.h"
+#include "LogFixtures.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <stdexcept>
+
+namespace zentu {
+namespace {
+
+using test::Bytes;
+using test::makeLog;
+using test::makeRecord;
+
+// Passes reads through to the system and fails the test on anything that could change a file.
+class ReadOnlyFileSystem final : public FileSystem {
+public:
+    class CountingFile final : public File {
+    public:
+        CountingFile(std::unique_ptr<File> file, int &sizeCalls)
+            : m_file(std::move(file)), m_sizeCalls(sizeCalls) {}
+        void read(std::span<std::uint8_t> buffer) override { m_file->read(buffer); }
+        void write(std::span<const std::uint8_t>) override { fail("write"); }
+        std::uint64_t position() override { return m_file->position(); }
+        std::uint64_t size() override {
+            ++m_sizeCalls;
+            return m_file->size();
+        }
+        void flush() override { fail("flush"); }
+        void close() override { m_file->close(); }
+
+    private:
+        std::unique_ptr<File> m_file;
+        int &m_sizeCalls;
+    };
+
+    int sizeCalls = 0;
+
+    bool fileExists(const std::string &path) override {
+        return systemFileSystem().fileExists(path);
+    }
+    bool directoryExists(const std::string &path) override {
+        return systemFileSystem().directoryExists(path);
+    }
+    bool remove(const std::string &) override { fail("remove"); }
+    void rename(const std::string &, const std::string &) override { fail("rename"); }
+    std::unique_ptr<File> openExisting(const std::string &) override { fail("openExisting"); }
+    std::unique_ptr<File> openForReading(const std::string &path) override {
+        return std::make_unique<CountingFile>(systemFileSystem().openForReading(path), sizeCalls);
+    }
+    std::unique_ptr<File> create(const std::string &) override { fail("create"); }
+
+private:
+    [[noreturn]] static void fail(const char *operation) {
+        ADD_FAILURE() << "the check called " << operation;
+        throw std::logic_error(operation);
+    }
+};
+
+// Row indexes of BandFrequencyTable.
+constexpr std::size_t Band10m = 0, Band20m = 2, Band160m = 5;
+
+Bytes mixedLog() {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    return makeLog(
+        {
+            makeRecord("20m", 14000000.0, 1), // already at the edge
+            makeRecord("20m", 14074000.0, 2),
+            makeRecord("20m", -14000000.0, 3),
+            makeRecord("160m", nan, 4),
+            makeRecord("160m", 1800000.0, 5),
+            makeRecord("10m", std::nextafter(28000000.0, 0.0), 6),
+            makeRecord("10M", 28000000.0, 7),  // other: case counts
+            makeRecord(" 10m", 28000000.0, 8), // other: blanks count
+            makeRecord("30m", 10100000.0, 9),
+            makeRecord("", 0.0, 10),
+        },
+        Bytes(7, 0xAB));
+}
+
+TEST(LogCheckTest, CountsWhatAConversionWouldDoAndTouchesNothing) {
+    test::TempDir dir;
+    const std::string log = dir.file("mixed.log");
+    const Bytes original = mixedLog();
+    test::writeFile(log, original);
+
+    ReadOnlyFileSystem fileSystem;
+    const LogCheck check = checkLogFile(log, fileSystem);
+
+    EXPECT_EQ(check.wholeRecords, 10u);
+    EXPECT_EQ(check.trailingBytes, 7u);
+    EXPECT_EQ(check.otherLabels, 4u);
+    for (std::size_t row = 0; row < BandFrequencyTable.size(); ++row) {
+        SCOPED_TRACE(BandFrequencyTable[row].label);
+        const std::uint64_t toChange = row == Band20m ? 2 : row == Band160m || row == Band10m;
+        const std::uint64_t atEdge = row == Band20m || row == Band160m;
+        EXPECT_EQ(check.bands[row].toChange, toChange);
+        EXPECT_EQ(check.bands[row].atEdge, atEdge);
+    }
+    // The size is asked once at the start and once when the last whole record has been read.
+    EXPECT_EQ(fileSystem.sizeCalls, 2);
+
+    EXPECT_EQ(test::readFile(log), original);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+// The records the check says would change are exactly those a conversion changes.
+TEST(LogCheckTest, AgreesWithTheConversion) {
+    test::TempDir dir;
+    const std::string log = dir.file("mixed.log");
+    test::writeFile(log, mixedLog());
+
+    const LogCheck check = checkLogFile(log);
+    std::uint64_t toChange = 0;
+    for (const LogCheck::Band &band : check.bands)
+        toChange += band.toChange;
+
+    CorrectLogFile(log, [](const std::string &text) { ASSERT_EQ(text, "All right!"); });
+    const Bytes before = test::readFile(log + ".old");
+    const Bytes after = test::readFile(log);
+    ASSERT_EQ(after.size(), check.wholeRecords * LogRecordSize);
+    std::uint64_t changed = 0;
+    for (std::size_t at = 0; at < after.size(); at += LogRecordSize)
+        changed += !std::equal(after.begin() + at, after.begin() + at + LogRecordSize,
+                               before.begin() + at);
+    EXPECT_EQ(changed, toChange);
+}
+
+TEST(LogCheckTest, EmptyAndShortLogs) {
+    test::TempDir dir;
+    for (const std::size_t length : {0u, 1u, 311u}) {
+        SCOPED_TRACE(length);
+        const std::string log = dir.file("short.log");
+        test::writeFile(log, Bytes(length, 0x20));
+        const LogCheck check = checkLogFile(log);
+        EXPECT_EQ(check.wholeRecords, 0u);
+        EXPECT_EQ(check.trailingBytes, length);
+        EXPECT_EQ(check.otherLabels, 0u);
+    }
+}
+
+TEST(LogCheckTest, RefusesWhatTheConversionRefuses) {
+    test::TempDir dir;
+    std::filesystem::create_directory(dir.path() / "folder.log");
+    const struct {
+        std::string path;
+        int code;
+    } cases[] = {
+        {"", IoErrorCode::FileNotFound},
+        {dir.file("missing.log"), IoErrorCode::FileNotFound},
+        {dir.file("folder.log"), IoErrorCode::AccessDenied},
+        {std::string(MaxPathLength - 3, 'a'), IoErrorCode::InvalidFilename},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        ReadOnlyFileSystem fileSystem;
+        try {
+            checkLogFile(c.path, fileSystem);
+            ADD_FAILURE() << "no failure";
+        } catch (const EInOutError &error) {
+            EXPECT_EQ(error.code(), c.code);
+        }
+    }
+}
+
+} // namespace
+} // namespace zentu
