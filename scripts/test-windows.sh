@@ -21,7 +21,8 @@ done
 work=$(mktemp -d)
 user_home=
 unprivileged=()
-export WINEPREFIX="$work/wine" WINEDEBUG=-all
+# No Mono or Gecko: the tests need neither, and a fresh prefix would try to fetch them.
+export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
 cleanup() {
     # A prefix's server stays a few seconds after its last program; let it go first.
@@ -52,8 +53,14 @@ echo "== test suites under Wine"
 ctest --test-dir build/windows --output-on-failure -j "$jobs"
 
 if cmake --build build/windows --target help | grep -q '^convert-from-zentu: '; then
-    echo "== convert-from-zentu.exe under Wine"
-    "$wine" build/windows/src/cli/convert-from-zentu.exe --help
+    echo "== convert-from-zentu.exe runs alone"
+    program=build/windows/src/cli/convert-from-zentu.exe
+    # The compiler's run time is linked in: the program needs only DLLs that Windows has.
+    if x86_64-w64-mingw32-objdump -p "$program" | grep -Ei 'DLL Name: *lib(stdc\+\+|gcc|winpthread)'; then
+        echo "error: $program needs the MinGW run time DLLs above" >&2
+        exit 1
+    fi
+    "$wine" "$program" --help
 fi
 
 # Wine turns the read-only attribute into file modes, which do not bind root: there the case
@@ -66,8 +73,8 @@ if [ "$(id -u)" -eq 0 ]; then
     cp "$readonly_tests" "$user_home/"
     chown -R nobody: "$user_home"
     "${unprivileged[@]}" env -i PATH=/usr/bin:/bin HOME="$user_home" \
-        WINEPREFIX="$user_home/wine" WINEDEBUG=-all ZENTU_REQUIRE_READ_ONLY_CASE=1 \
-        "$wine" "$user_home/$(basename "$readonly_tests")"
+        WINEPREFIX="$user_home/wine" WINEDEBUG=-all WINEDLLOVERRIDES="$WINEDLLOVERRIDES" \
+        ZENTU_REQUIRE_READ_ONLY_CASE=1 "$wine" "$user_home/$(basename "$readonly_tests")"
 else
     ZENTU_REQUIRE_READ_ONLY_CASE=1 "$wine" "$readonly_tests"
 fi
