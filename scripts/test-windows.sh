@@ -36,8 +36,9 @@ cleanup() {
 trap cleanup EXIT
 
 echo "== Wine: fresh prefix"
-if ! "$wine" wineboot -i >"$work/wineboot.log" 2>&1 ||
-    [ "$("$wine" cmd /c echo ready 2>>"$work/wineboot.log" | tr -d '\r')" != ready ]; then
+# A Wine that hangs (waiting for a display, say) counts as one that cannot start.
+if ! timeout 300 "$wine" wineboot -i >"$work/wineboot.log" 2>&1 ||
+    [ "$(timeout 60 "$wine" cmd /c echo ready 2>>"$work/wineboot.log" | tr -d '\r')" != ready ]; then
     echo "error: Wine cannot start; the Windows tests cannot run" >&2
     cat "$work/wineboot.log" >&2
     exit 1
@@ -50,7 +51,7 @@ cmake -S . -B build/windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_
 cmake --build build/windows -j "$jobs"
 
 echo "== test suites under Wine"
-ctest --test-dir build/windows --output-on-failure -j "$jobs"
+ctest --test-dir build/windows --output-on-failure -j "$jobs" --timeout 300
 
 if cmake --build build/windows --target help | grep -q '^convert-from-zentu: '; then
     echo "== convert-from-zentu.exe runs alone"
@@ -60,7 +61,7 @@ if cmake --build build/windows --target help | grep -q '^convert-from-zentu: '; 
         echo "error: $program needs the MinGW run time DLLs above" >&2
         exit 1
     fi
-    "$wine" "$program" --help
+    timeout 60 "$wine" "$program" --help
 fi
 
 # Wine turns the read-only attribute into file modes, which do not bind root: there the case
@@ -74,7 +75,8 @@ if [ "$(id -u)" -eq 0 ]; then
     chown -R nobody: "$user_home"
     "${unprivileged[@]}" env -i PATH=/usr/bin:/bin HOME="$user_home" \
         WINEPREFIX="$user_home/wine" WINEDEBUG=-all WINEDLLOVERRIDES="$WINEDLLOVERRIDES" \
-        ZENTU_REQUIRE_READ_ONLY_CASE=1 "$wine" "$user_home/$(basename "$readonly_tests")"
+        ZENTU_REQUIRE_READ_ONLY_CASE=1 \
+        timeout 300 "$wine" "$user_home/$(basename "$readonly_tests")"
 else
-    ZENTU_REQUIRE_READ_ONLY_CASE=1 "$wine" "$readonly_tests"
+    ZENTU_REQUIRE_READ_ONLY_CASE=1 timeout 300 "$wine" "$readonly_tests"
 fi
