@@ -37,10 +37,11 @@ trap cleanup EXIT
 
 echo "== Wine: fresh prefix"
 # A Wine that hangs (waiting for a display, say) counts as one that cannot start.
-if ! timeout 300 "$wine" wineboot -i >"$work/wineboot.log" 2>&1 ||
-    [ "$(timeout 60 "$wine" cmd /c echo ready 2>>"$work/wineboot.log" | tr -d '\r')" != ready ]; then
+log="$work/wineboot.log"
+if ! timeout 300 "$wine" wineboot -i >"$log" 2>&1 ||
+    [ "$(timeout 60 "$wine" cmd /c echo ready 2>>"$log" | tr -d '\r')" != ready ]; then
     echo "error: Wine cannot start; the Windows tests cannot run" >&2
-    cat "$work/wineboot.log" >&2
+    cat "$log" >&2
     exit 1
 fi
 
@@ -57,7 +58,8 @@ if cmake --build build/windows --target help | grep -q '^convert-from-zentu: '; 
     echo "== convert-from-zentu.exe runs alone"
     program=build/windows/src/cli/convert-from-zentu.exe
     # The compiler's run time is linked in: the program needs only DLLs that Windows has.
-    if x86_64-w64-mingw32-objdump -p "$program" | grep -Ei 'DLL Name: *lib(stdc\+\+|gcc|winpthread)'; then
+    runtime='DLL Name: *lib(stdc\+\+|gcc|winpthread)'
+    if x86_64-w64-mingw32-objdump -p "$program" | grep -Ei "$runtime"; then
         echo "error: $program needs the MinGW run time DLLs above" >&2
         exit 1
     fi
