@@ -6,6 +6,10 @@ if(CMAKE_CROSSCOMPILING)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
     set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
     add_subdirectory(${ZENTU_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+        message(WARNING "No emulator for the target system: the test programs build but "
+                        "cannot run here (for Windows, install wine64)")
+    endif()
     # GoogleTest 1.11 and later name its targets GTest::... itself.
     foreach(target gtest gtest_main gmock)
         if(NOT TARGET GTest::${target})
