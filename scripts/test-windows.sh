@@ -54,17 +54,15 @@ cmake --build build/windows -j "$jobs"
 echo "== test suites under Wine"
 ctest --test-dir build/windows --output-on-failure -j "$jobs" --timeout 300
 
-if cmake --build build/windows --target help | grep -q '^convert-from-zentu: '; then
-    echo "== convert-from-zentu.exe runs alone"
-    program=build/windows/src/cli/convert-from-zentu.exe
-    # The compiler's run time is linked in: the program needs only DLLs that Windows has.
-    runtime='DLL Name: *lib(stdc\+\+|gcc|winpthread)'
-    if x86_64-w64-mingw32-objdump -p "$program" | grep -Ei "$runtime"; then
-        echo "error: $program needs the MinGW run time DLLs above" >&2
-        exit 1
-    fi
-    timeout 60 "$wine" "$program" --help
+echo "== convert-from-zentu.exe runs alone"
+program=build/windows/src/cli/convert-from-zentu.exe
+# The compiler's run time is linked in: the program needs only DLLs that Windows has.
+runtime='DLL Name: *lib(stdc\+\+|gcc|winpthread)'
+if x86_64-w64-mingw32-objdump -p "$program" | grep -Ei "$runtime"; then
+    echo "error: $program needs the MinGW run time DLLs above" >&2
+    exit 1
 fi
+timeout 60 "$wine" "$program" --help
 
 # Wine turns the read-only attribute into file modes, which do not bind root: there the case
 # runs as nobody, from a copy of the program and with a prefix and home of nobody's own.

@@ -35,7 +35,12 @@ std::string quoted(const std::string &argument) {
 
 std::string text(const std::filesystem::path &path) {
     const Bytes bytes = test::readFile(path.string());
-    return {bytes.begin(), bytes.end()};
+    std::string text(bytes.begin(), bytes.end());
+#ifdef _WIN32
+    // The standard streams are in text mode there: every line ends in "\r\n".
+    std::erase(text, '\r');
+#endif
+    return text;
 }
 
 // Runs the program in dir with the arguments and collects its exit status and output.
