@@ -144,6 +144,22 @@ TEST(CorrectLogFileTest, RefusesAPathTooLongBeforeTouchingAnything) {
     EXPECT_FALSE(fs::exists(tooLong + ".old"));
 }
 
+// The system reads a path up to its first zero byte, so with one inside, the log and its backup
+// would be the same file and deleting the old backup would delete the log.
+TEST(CorrectLogFileTest, RefusesAPathWithAZeroByte) {
+    test::TempDir dir;
+    const std::string log = dir.file("cq.log");
+    const Bytes original = makeLog({makeRecord("20m", 14020000.0)});
+    writeFile(log, original);
+
+    for (const std::string &path : {log + '\0', log + std::string("\0.txt", 5)}) {
+        EXPECT_EQ(runConversion(path).toString(), "EInOutError 3: Invalid filename");
+        ASSERT_TRUE(fs::exists(log));
+        EXPECT_EQ(readFile(log), original);
+        EXPECT_FALSE(fs::exists(log + ".old"));
+    }
+}
+
 TEST(CorrectLogFileTest, RefusesAFolderWithoutRenamingIt) {
     test::TempDir dir;
     const std::string folder = dir.file("logs");
