@@ -113,6 +113,9 @@ TEST(CorrectLogFileFailureRunTest, ReadOnlyLogIsAccessDeniedAndPutBack) {
     const Bytes original = threeRecords();
     test::writeFile(log, original);
     ASSERT_EQ(::chmod(log.c_str(), 0444), 0);
+    // Whoever runs the conversion must reach the folder and rename in it.
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
 
     uid_t uid = ::geteuid();
     gid_t gid = ::getegid();
@@ -122,8 +125,10 @@ TEST(CorrectLogFileFailureRunTest, ReadOnlyLogIsAccessDeniedAndPutBack) {
             GTEST_SKIP() << "running as root and there is no user \"nobody\" to run as";
         uid = nobody->pw_uid;
         gid = nobody->pw_gid;
-        ASSERT_EQ(::chown(folder.c_str(), uid, gid), 0);
-        ASSERT_EQ(::chown(log.c_str(), uid, gid), 0);
+        // Where the user cannot be given the folder, anyone may write in it instead.
+        if (::chown(folder.c_str(), uid, gid) != 0) {
+            ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+        }
     }
 
     const std::string outcome = runInChild([&] {
@@ -133,6 +138,9 @@ TEST(CorrectLogFileFailureRunTest, ReadOnlyLogIsAccessDeniedAndPutBack) {
         }
         if (::access(log.c_str(), W_OK) == 0)
             return SkipPrefix + "file modes are not enforced for this user";
+        // The conversion must fail on opening the moved log, not before.
+        if (::access(log.c_str(), R_OK) != 0 || ::access(folder.c_str(), W_OK | X_OK) != 0)
+            return std::string("the log cannot be read or the folder not written");
         return test::runConversion(log).toString();
     });
     if (outcome.starts_with(SkipPrefix))
