@@ -1,6 +1,7 @@
 // Real failures of the operating system, each provoked in a child process so that the limits
 // and the identity it takes on do not reach the test runner.
 
+#include "ChildProcess.h"
 #include "Conversion.h"
 #include "CorrectLogFile.h"
 #include "LogFixtures.h"
@@ -10,12 +11,10 @@
 
 #include <csignal>
 #include <filesystem>
-#include <functional>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace zentu {
@@ -24,51 +23,6 @@ namespace {
 using test::Bytes;
 
 const std::string SkipPrefix = "skip: ";
-
-// Runs body in a child process and returns the text it produced; a child that does not end
-// normally fails the test.
-std::string runInChild(const std::function<std::string()> &body) {
-    int channel[2];
-    if (::pipe(channel) != 0) {
-        ADD_FAILURE() << "pipe failed";
-        return {};
-    }
-    const pid_t child = ::fork();
-    if (child < 0) {
-        ADD_FAILURE() << "fork failed";
-        return {};
-    }
-    if (child == 0) {
-        ::close(channel[0]);
-        std::string text;
-        try {
-            text = body();
-        } catch (const std::exception &error) {
-            text = std::string("unexpected exception: ") + error.what();
-        }
-        const char *at = text.data();
-        std::size_t left = text.size();
-        while (left > 0) {
-            const ssize_t n = ::write(channel[1], at, left);
-            if (n <= 0)
-                ::_exit(2);
-            at += n;
-            left -= static_cast<std::size_t>(n);
-        }
-        ::_exit(0);
-    }
-    ::close(channel[1]);
-    std::string text;
-    char buffer[256];
-    ssize_t n;
-    while ((n = ::read(channel[0], buffer, sizeof buffer)) > 0)
-        text.append(buffer, static_cast<std::size_t>(n));
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
-    return text;
-}
 
 Bytes threeRecords() {
     return test::makeLog({
@@ -88,7 +42,7 @@ TEST(CorrectLogFileFailureRunTest, DiskFullShowsErrorAndPutsTheLogBack) {
         const Bytes original = threeRecords();
         test::writeFile(log, original);
 
-        const std::string outcome = runInChild([&] {
+        const std::string outcome = test::runInChild([&] {
             // Past the limit a write fails with EFBIG instead of killing the process.
             std::signal(SIGXFSZ, SIG_IGN);
             const rlimit fileSize{limit, limit};
@@ -131,7 +85,7 @@ TEST(CorrectLogFileFailureRunTest, ReadOnlyLogIsAccessDeniedAndPutBack) {
         }
     }
 
-    const std::string outcome = runInChild([&] {
+    const std::string outcome = test::runInChild([&] {
         if (::geteuid() != uid) {
             if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
                 return SkipPrefix + "cannot drop root privileges to user \"nobody\"";
