@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-runs=${ZENTU_FUZZ_RUNS:-1000000}
+runs=1000000
 jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))
 bash scripts/install-deps.sh build-essential cmake ninja-build clang libclang-rt-14-dev
 
