@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <limits>
+#include <map>
 
 namespace zentu {
 namespace {
@@ -80,6 +81,23 @@ TEST(CorrectLogFileTest, CopiesWholeRecordsOnly) {
         EXPECT_EQ(readFile(log), expected);
         EXPECT_EQ(readFile(log + ".old"), original);
     }
+}
+
+// One read and one write per record; the end test asks the size only when the position reaches
+// the size last seen, not for every record.
+TEST(CorrectLogFileTest, ReadsAndWritesEachRecordOnce) {
+    test::TempDir dir;
+    const std::string log = dir.file("cq.log");
+    writeFile(log, makeLog(std::vector<LogRecord>(100, makeRecord("20m", 14100000.0))));
+
+    test::FailingFileSystem counted(systemFileSystem(), 0, 0, test::FailingFileSystem::Mode::Once);
+    EXPECT_EQ(runConversion(log, counted).toString(), AllRight);
+    std::map<std::string, int> calls;
+    for (const auto &operation : counted.operations())
+        ++calls[operation.name];
+    EXPECT_EQ(calls["read"], 100);
+    EXPECT_EQ(calls["write"], 100);
+    EXPECT_LE(calls["size"] + calls["position"], 2);
 }
 
 TEST(CorrectLogFileTest, ReplacesAnEarlierBackup) {
