@@ -12,4 +12,6 @@ cmake -S . -B build/ci -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZENTU_WARNIN
     -DZENTU_BUILD_GUI=OFF
 cmake --build build/ci -j "$jobs"
 ctest --test-dir build/ci --output-on-failure -j "$jobs"
+bash scripts/test-sanitizers.sh
+bash scripts/test-fuzz.sh
 bash scripts/test-windows.sh

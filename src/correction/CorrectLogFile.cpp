@@ -73,6 +73,10 @@ void CorrectLogFile(const std::string &logPath, const ShowMessage &showMessage,
     // the current folder, and a folder would be moved by the rename.
     if (logPath.empty())
         throw EInOutError(IoErrorCode::FileNotFound);
+    // The system reads a path up to its first zero byte: with one inside, the log and its backup
+    // would name the same file, and deleting the old backup would delete the log.
+    if (logPath.find('\0') != std::string::npos)
+        throw EInOutError(IoErrorCode::InvalidFilename);
     const std::string backupPath = logPath + BackupSuffix;
     if (backupPath.size() > MaxPathLength)
         throw EInOutError(IoErrorCode::InvalidFilename);

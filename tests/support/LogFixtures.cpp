@@ -2,6 +2,7 @@
 
 #include "LittleEndian.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -47,6 +48,21 @@ double frequencyAt(const Bytes &log, std::size_t index) {
     if (at + FrequencySize > log.size())
         throw std::out_of_range("no such record");
     return loadFloat64LE(log.data() + at);
+}
+
+const FrequencyBytes &edgeBytesOf(std::string_view label) {
+    for (const BandEdge &edge : BandEdges) {
+        if (edge.label == label)
+            return edge.bytes;
+    }
+    throw std::invalid_argument("no band " + std::string(label));
+}
+
+void setFrequencyBytes(Bytes &log, std::size_t index, const FrequencyBytes &bytes) {
+    const std::size_t at = index * LogRecordSize + FrequencyOffset;
+    if (at + FrequencySize > log.size())
+        throw std::out_of_range("no such record");
+    std::copy(bytes.begin(), bytes.end(), log.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 } // namespace zentu::test

@@ -1,0 +1,220 @@
+#include "CorrectLogFile.h"
+
+#include "Conversion.h"
+#include "FailingFileSystem.h"
+#include "LogFixtures.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <limits>
+#include <map>
+
+namespace zentu {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Bytes;
+using test::makeLog;
+using test::makeRecord;
+using test::readFile;
+using test::runConversion;
+using test::writeFile;
+
+const std::string AllRight = "All right!";
+
+// Puts the current folder back when a test that changed it ends.
+class CurrentFolderGuard {
+public:
+    CurrentFolderGuard() : m_saved(fs::current_path()) {}
+    ~CurrentFolderGuard() { fs::current_path(m_saved); }
+
+private:
+    fs::path m_saved;
+};
+
+TEST(CorrectLogFileTest, CorrectsEveryRecordAndKeepsTheLogAsBackup) {
+    test::TempDir dir;
+    const std::string log = dir.file("cq.log");
+    const Bytes original = makeLog({
+        makeRecord("20m", 14123456.7, 1),
+        makeRecord("17m", 18100000.0, 2),
+        makeRecord("160m", std::numeric_limits<double>::quiet_NaN(), 3),
+        makeRecord("10M", 28500000.0, 4),
+        makeRecord("80m", -std::numeric_limits<double>::infinity(), 5),
+    });
+    writeFile(log, original);
+
+    Bytes expected = original;
+    test::setFrequencyBytes(expected, 0, test::edgeBytesOf("20m"));
+    test::setFrequencyBytes(expected, 2, test::edgeBytesOf("160m"));
+    test::setFrequencyBytes(expected, 4, test::edgeBytesOf("80m"));
+
+    EXPECT_EQ(runConversion(log).toString(), AllRight);
+    EXPECT_EQ(readFile(log), expected);
+    EXPECT_EQ(readFile(log + ".old"), original);
+}
+
+// Only whole records are copied; bytes after the last one stay in the backup alone.
+TEST(CorrectLogFileTest, CopiesWholeRecordsOnly) {
+    const struct {
+        std::size_t records;
+        std::size_t trailing;
+    } cases[] = {{0, 0}, {0, 1}, {0, 311}, {1, 0}, {2, 1}, {2, 311}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.records << " records, " << c.trailing << " bytes");
+        test::TempDir dir;
+        const std::string log = dir.file("cq.log");
+        std::vector<LogRecord> records;
+        for (std::size_t i = 0; i < c.records; ++i)
+            records.push_back(makeRecord("40m", 7123000.0, static_cast<std::uint8_t>(i)));
+        const Bytes trailing(c.trailing, 0x5A);
+        const Bytes original = makeLog(records, trailing);
+        writeFile(log, original);
+
+        Bytes expected = makeLog(records);
+        for (std::size_t i = 0; i < c.records; ++i)
+            test::setFrequencyBytes(expected, i, test::edgeBytesOf("40m"));
+
+        EXPECT_EQ(runConversion(log).toString(), AllRight);
+        EXPECT_EQ(readFile(log), expected);
+        EXPECT_EQ(readFile(log + ".old"), original);
+    }
+}
+
+// One read and one write per record; the end test asks the size only when the position reaches
+// the size last seen, not for every record.
+TEST(CorrectLogFileTest, ReadsAndWritesEachRecordOnce) {
+    test::TempDir dir;
+    const std::string log = dir.file("cq.log");
+    writeFile(log, makeLog(std::vector<LogRecord>(100, makeRecord("20m", 14100000.0))));
+
+    test::FailingFileSystem counted(systemFileSystem(), 0, 0, test::FailingFileSystem::Mode::Once);
+    EXPECT_EQ(runConversion(log, counted).toString(), AllRight);
+    std::map<std::string, int> calls;
+    for (const auto &operation : counted.operations())
+        ++calls[operation.name];
+    EXPECT_EQ(calls["read"], 100);
+    EXPECT_EQ(calls["write"], 100);
+    EXPECT_LE(calls["size"] + calls["position"], 2);
+}
+
+TEST(CorrectLogFileTest, ReplacesAnEarlierBackup) {
+    test::TempDir dir;
+    const std::string log = dir.file("cq.log");
+    const Bytes original = makeLog({makeRecord("15m", 21074000.0)});
+    writeFile(log, original);
+    writeFile(log + ".old", Bytes(1000, 0xEE));
+
+    EXPECT_EQ(runConversion(log).toString(), AllRight);
+    EXPECT_EQ(readFile(log + ".old"), original);
+}
+
+// The second run backs up the once-corrected log, so the values from before the first are gone.
+TEST(CorrectLogFileTest, SecondRunCorrectsTheCorrectedLog) {
+    test::TempDir dir;
+    const std::string log = dir.file("cq.log");
+    const Bytes original = makeLog({makeRecord("20m", 14070000.0), makeRecord("6m", 50100000.0)});
+    writeFile(log, original);
+    Bytes corrected = original;
+    test::setFrequencyBytes(corrected, 0, test::edgeBytesOf("20m"));
+
+    EXPECT_EQ(runConversion(log).toString(), AllRight);
+    EXPECT_EQ(runConversion(log).toString(), AllRight);
+    EXPECT_EQ(readFile(log), corrected);
+    EXPECT_EQ(readFile(log + ".old"), corrected);
+}
+
+TEST(CorrectLogFileTest, UsesTheCurrentFolderAndRefusesAnEmptyPath) {
+    test::TempDir dir;
+    CurrentFolderGuard guard;
+    fs::current_path(dir.path());
+    const Bytes original = makeLog({makeRecord("10m", 28074000.0)});
+    writeFile("cq.log", original);
+    EXPECT_EQ(runConversion("cq.log").toString(), AllRight);
+    EXPECT_EQ(readFile(dir.file("cq.log.old")), original);
+
+    // The backup of an empty path would be ".old"; a file of that name must survive.
+    const Bytes dotOld = makeLog({makeRecord("10m", 1.0)});
+    writeFile(".old", dotOld);
+    EXPECT_EQ(runConversion("").toString(), "EInOutError 2: File not found");
+    EXPECT_EQ(readFile(dir.file(".old")), dotOld);
+}
+
+// The backup path must fit 259 bytes: a log path of 255 bytes is the longest taken.
+TEST(CorrectLogFileTest, RefusesAPathTooLongBeforeTouchingAnything) {
+    test::TempDir dir;
+    const std::string folder = dir.file("");
+    ASSERT_LT(folder.size(), 200u) << "temporary folder path too long for this test";
+    const Bytes original = makeLog({makeRecord("80m", 3573000.0)});
+
+    const std::string longest = folder + std::string(255 - folder.size(), 'a');
+    ASSERT_EQ(longest.size(), 255u);
+    writeFile(longest, original);
+    EXPECT_EQ(runConversion(longest).toString(), AllRight);
+    EXPECT_TRUE(fs::exists(longest + ".old"));
+
+    const std::string tooLong = folder + std::string(256 - folder.size(), 'b');
+    writeFile(tooLong, original);
+    EXPECT_EQ(runConversion(tooLong).toString(), "EInOutError 3: Invalid filename");
+    EXPECT_EQ(readFile(tooLong), original);
+    EXPECT_FALSE(fs::exists(tooLong + ".old"));
+}
+
+// The system reads a path up to its first zero byte, so with one inside, the log and its backup
+// would be the same file and deleting the old backup would delete the log.
+TEST(CorrectLogFileTest, RefusesAPathWithAZeroByte) {
+    test::TempDir dir;
+    const std::string log = dir.file("cq.log");
+    const Bytes original = makeLog({makeRecord("20m", 14020000.0)});
+    writeFile(log, original);
+
+    for (const std::string &path : {log + '\0', log + std::string("\0.txt", 5)}) {
+        EXPECT_EQ(runConversion(path).toString(), "EInOutError 3: Invalid filename");
+        ASSERT_TRUE(fs::exists(log));
+        EXPECT_EQ(readFile(log), original);
+        EXPECT_FALSE(fs::exists(log + ".old"));
+    }
+}
+
+TEST(CorrectLogFileTest, RefusesAFolderWithoutRenamingIt) {
+    test::TempDir dir;
+    const std::string folder = dir.file("logs");
+    fs::create_directory(folder);
+    writeFile(folder + "/cq.log", Bytes(312, 1));
+
+    // A folder moved away and back would look the same afterwards; the calls tell.
+    test::FailingFileSystem watched(systemFileSystem(), 0, 0, test::FailingFileSystem::Mode::Once);
+    EXPECT_EQ(runConversion(folder, watched).toString(), "EInOutError 5: File access denied");
+    for (const auto &operation : watched.operations())
+        EXPECT_NE(operation.name, "rename");
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(readFile(folder + "/cq.log"), Bytes(312, 1));
+    EXPECT_FALSE(fs::exists(folder + ".old"));
+}
+
+TEST(CorrectLogFileTest, MissingLogLosesTheOldBackupAndReportsFileNotFound) {
+    test::TempDir dir;
+    const std::string log = dir.file("cq.log");
+    writeFile(log + ".old", Bytes(312, 7));
+
+    EXPECT_EQ(runConversion(log).toString(), "EInOutError 2: File not found");
+    EXPECT_FALSE(fs::exists(log + ".old"));
+    EXPECT_FALSE(fs::exists(log));
+}
+
+TEST(CorrectLogFileTest, BackupPathHoldingAFolderIsAnExistingTarget) {
+    test::TempDir dir;
+    const std::string log = dir.file("cq.log");
+    const Bytes original = makeLog({makeRecord("40m", 7050000.0)});
+    writeFile(log, original);
+    fs::create_directory(log + ".old");
+
+    EXPECT_EQ(runConversion(log).toString(), "EInOutError 183: I/O error 183");
+    EXPECT_EQ(readFile(log), original);
+    EXPECT_TRUE(fs::is_directory(log + ".old"));
+}
+
+} // namespace
+} // namespace zentu

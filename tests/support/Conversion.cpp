@@ -1,0 +1,30 @@
+#include "Conversion.h"
+
+#include "EInOutError.h"
+
+namespace zentu::test {
+
+std::string Conversion::toString() const {
+    std::string text;
+    for (const std::string &message : messages)
+        text += (text.empty() ? "" : ", ") + message;
+    if (errorCode)
+        text += (text.empty() ? "" : ", ") + ("EInOutError " + std::to_string(*errorCode)) + ": " +
+                errorMessage;
+    return text.empty() ? "(nothing)" : text;
+}
+
+Conversion runConversion(const std::string &path, FileSystem &fileSystem) {
+    Conversion conversion;
+    try {
+        CorrectLogFile(
+            path, [&](const std::string &text) { conversion.messages.push_back(text); },
+            fileSystem);
+    } catch (const EInOutError &error) {
+        conversion.errorCode = error.code();
+        conversion.errorMessage = error.what();
+    }
+    return conversion;
+}
+
+} // namespace zentu::test

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "CorrectLogFile.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zentu::test {
+
+// How one call of CorrectLogFile ended: the messages it showed, in order, and the EInOutError
+// that left it, if one did.
+struct Conversion {
+    std::vector<std::string> messages;
+    std::optional<int> errorCode;
+    std::string errorMessage;
+
+    // One line for test output and for reporting from a child process, such as
+    // "All right!" or "EInOutError 5: File access denied".
+    std::string toString() const;
+};
+
+// Runs CorrectLogFile on path and records how it ended. Any exception other than EInOutError
+// passes through.
+Conversion runConversion(const std::string &path, FileSystem &fileSystem = systemFileSystem());
+
+} // namespace zentu::test

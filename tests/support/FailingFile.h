@@ -1,0 +1,29 @@
+#pragma once
+
+#include "ForwardingFile.h"
+
+#include <string>
+
+namespace zentu::test {
+
+class FailingFileSystem;
+
+// A file handed out by FailingFileSystem: each of its calls counts as one operation of that
+// file system and fails when it is due.
+class FailingFile final : public ForwardingFile {
+public:
+    FailingFile(FailingFileSystem &fileSystem, std::unique_ptr<File> target, std::string path);
+
+    void read(std::span<std::uint8_t> buffer) override;
+    void write(std::span<const std::uint8_t> buffer) override;
+    std::uint64_t position() override;
+    std::uint64_t size() override;
+    void flush() override;
+    void close() override;
+
+private:
+    FailingFileSystem &m_fileSystem;
+    std::string m_path;
+};
+
+} // namespace zentu::test

@@ -1,0 +1,33 @@
+#include "ForwardingFile.h"
+
+#include <utility>
+
+namespace zentu::test {
+
+ForwardingFile::ForwardingFile(std::unique_ptr<File> target) : m_target(std::move(target)) {}
+
+void ForwardingFile::read(std::span<std::uint8_t> buffer) {
+    m_target->read(buffer);
+}
+
+void ForwardingFile::write(std::span<const std::uint8_t> buffer) {
+    m_target->write(buffer);
+}
+
+std::uint64_t ForwardingFile::position() {
+    return m_target->position();
+}
+
+std::uint64_t ForwardingFile::size() {
+    return m_target->size();
+}
+
+void ForwardingFile::flush() {
+    m_target->flush();
+}
+
+void ForwardingFile::close() {
+    m_target->close();
+}
+
+} // namespace zentu::test

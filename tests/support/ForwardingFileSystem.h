@@ -1,0 +1,25 @@
+#pragma once
+
+#include "FileSystem.h"
+
+namespace zentu::test {
+
+// A FileSystem that passes every call on to another one, so that a test can override only the
+// calls it wants to change.
+class ForwardingFileSystem : public FileSystem {
+public:
+    explicit ForwardingFileSystem(FileSystem &target);
+
+    bool fileExists(const std::string &path) override;
+    bool directoryExists(const std::string &path) override;
+    bool remove(const std::string &path) override;
+    void rename(const std::string &from, const std::string &to) override;
+    std::unique_ptr<File> openExisting(const std::string &path) override;
+    std::unique_ptr<File> openForReading(const std::string &path) override;
+    std::unique_ptr<File> create(const std::string &path) override;
+
+private:
+    FileSystem &m_target;
+};
+
+} // namespace zentu::test
