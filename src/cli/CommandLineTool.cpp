@@ -75,31 +75,36 @@ int CommandLineTool::run(const std::vector<std::string> &arguments) {
 }
 
 bool CommandLineTool::convert(const std::string &log) {
-    bool allRight = false;
-    const ShowMessage showMessage = [&](const std::string &text) {
-        allRight = text == "All right!";
-        m_out << log << ": " << text << std::endl;
-    };
-    try {
+    return reportingFailures(log, [&] {
+        bool allRight = false;
+        const ShowMessage showMessage = [&](const std::string &text) {
+            allRight = text == "All right!";
+            m_out << log << ": " << text << std::endl;
+        };
         CorrectLogFile(log, showMessage, m_fileSystem);
         return allRight;
-    } catch (const std::exception &error) {
-        reportFailure(log, error.what());
-    } catch (...) {
-        reportFailure(log, "Unknown failure");
-    }
-    return false;
+    });
 }
 
 bool CommandLineTool::check(const std::string &log) {
-    try {
+    return reportingFailures(log, [&] {
         printCheck(log, checkLogFile(log, m_fileSystem));
         return true;
+    });
+}
+
+bool CommandLineTool::reportingFailures(const std::string &log, const std::function<bool()> &work) {
+    std::string message;
+    try {
+        return work();
     } catch (const std::exception &error) {
-        reportFailure(log, error.what());
+        message = error.what();
     } catch (...) {
-        reportFailure(log, "Unknown failure");
+        message = "Unknown failure";
     }
+    // What went to standard output so far comes first when both streams share a terminal.
+    m_out.flush();
+    m_err << log << ": " << failureReportText(message) << std::endl;
     return false;
 }
 
@@ -114,12 +119,6 @@ void CommandLineTool::printCheck(const std::string &log, const LogCheck &check) 
               << static_cast<std::uint64_t>(band.frequency) << " Hz\n";
     }
     m_out << "  other labels: " << check.otherLabels << std::endl;
-}
-
-void CommandLineTool::reportFailure(const std::string &log, const std::string &message) {
-    // What went to standard output so far comes first when both streams share a terminal.
-    m_out.flush();
-    m_err << log << ": " << failureReportText(message) << std::endl;
 }
 
 int CommandLineTool::usageError(const std::string &problem) {

@@ -2,6 +2,7 @@
 
 #include "FileSystem.h"
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -28,7 +29,9 @@ private:
     bool convert(const std::string &log);
     bool check(const std::string &log);
     void printCheck(const std::string &log, const LogCheck &check);
-    void reportFailure(const std::string &log, const std::string &message);
+    // Runs work for log; a failure it lets out is reported on the error stream and counts as
+    // false.
+    bool reportingFailures(const std::string &log, const std::function<bool()> &work);
     int usageError(const std::string &problem);
 
     std::ostream &m_out;

@@ -1,6 +1,7 @@
 #include "posix/PosixFileSystem.h"
 
 #include "EInOutError.h"
+#include "IoErrorCodeOf.h"
 #include "LogFixtures.h"
 #include "TempDir.h"
 
@@ -16,16 +17,6 @@ namespace fs = std::filesystem;
 using test::Bytes;
 using test::readFile;
 using test::writeFile;
-
-// The code of the EInOutError that call raises, or 0 when it raises none.
-int codeOf(const std::function<void()> &call) {
-    try {
-        call();
-    } catch (const EInOutError &error) {
-        return error.code();
-    }
-    return 0;
-}
 
 class PosixFileSystemTest : public testing::Test {
 protected:
@@ -64,7 +55,8 @@ TEST_F(PosixFileSystemTest, RenameMovesToAFreeName) {
     EXPECT_FALSE(fs::exists(dir.file("from")));
     EXPECT_EQ(readFile(dir.file("to")), Bytes(5, 9));
 
-    EXPECT_EQ(codeOf([&] { fileSystem.rename(dir.file("from"), dir.file("again")); }), 2);
+    EXPECT_EQ(test::ioErrorCodeOf([&] { fileSystem.rename(dir.file("from"), dir.file("again")); }),
+              2);
 }
 
 // Like the Windows move, rename never replaces what is at the target, whatever it is.
@@ -83,7 +75,7 @@ TEST_F(PosixFileSystemTest, RenameRefusesAnyExistingTarget) {
         writeFile(from, source);
         targets[i](to);
 
-        EXPECT_EQ(codeOf([&] { fileSystem.rename(from, to); }), 183);
+        EXPECT_EQ(test::ioErrorCodeOf([&] { fileSystem.rename(from, to); }), 183);
         EXPECT_EQ(readFile(from), source);
         const auto status = fs::symlink_status(to);
         switch (i) {
@@ -104,10 +96,11 @@ TEST_F(PosixFileSystemTest, OpenReportsTheSystemsReason) {
     writeFile(dir.file("file"), Bytes(3, 1));
     fs::create_directory(dir.file("folder"));
 
-    EXPECT_EQ(codeOf([&] { fileSystem.openExisting(dir.file("missing")); }), 2);
-    EXPECT_EQ(codeOf([&] { fileSystem.openExisting(dir.file("file") + "/below"); }), 3);
-    EXPECT_EQ(codeOf([&] { fileSystem.openExisting(dir.file("folder")); }), 5);
-    EXPECT_EQ(codeOf([&] { fileSystem.create(dir.file("missing") + "/new"); }), 2);
+    EXPECT_EQ(test::ioErrorCodeOf([&] { fileSystem.openExisting(dir.file("missing")); }), 2);
+    EXPECT_EQ(test::ioErrorCodeOf([&] { fileSystem.openExisting(dir.file("file") + "/below"); }),
+              3);
+    EXPECT_EQ(test::ioErrorCodeOf([&] { fileSystem.openExisting(dir.file("folder")); }), 5);
+    EXPECT_EQ(test::ioErrorCodeOf([&] { fileSystem.create(dir.file("missing") + "/new"); }), 2);
 }
 
 TEST_F(PosixFileSystemTest, ReadsWritesAndReportsAShortRead) {
@@ -126,7 +119,7 @@ TEST_F(PosixFileSystemTest, ReadsWritesAndReportsAShortRead) {
     reader->read(part);
     EXPECT_EQ(part, (Bytes{1, 2, 3}));
     EXPECT_EQ(reader->position(), 3u);
-    EXPECT_EQ(codeOf([&] { reader->read(part); }), 100);
+    EXPECT_EQ(test::ioErrorCodeOf([&] { reader->read(part); }), 100);
     reader->close();
 }
 
@@ -136,7 +129,7 @@ TEST_F(PosixFileSystemTest, CreateReplacesAndCloseTwiceIsHarmless) {
     auto file = fileSystem.create(path);
     EXPECT_EQ(file->size(), 0u);
     file->close();
-    EXPECT_EQ(codeOf([&] { file->close(); }), 0);
+    EXPECT_EQ(test::ioErrorCodeOf([&] { file->close(); }), 0);
     EXPECT_TRUE(readFile(path).empty());
 }
 

@@ -1,6 +1,7 @@
 #include "win32/Win32FileSystem.h"
 
 #include "EInOutError.h"
+#include "IoErrorCodeOf.h"
 #include "LogFixtures.h"
 #include "TempDir.h"
 #include "win32/WindowsApi.h"
@@ -17,16 +18,6 @@ using test::Bytes;
 using test::readFile;
 using test::TempDir;
 using test::writeFile;
-
-// The code of the EInOutError that call raises, or 0 when it raises none.
-int codeOf(const std::function<void()> &call) {
-    try {
-        call();
-    } catch (const EInOutError &error) {
-        return error.code();
-    }
-    return 0;
-}
 
 class Win32FileSystemTest : public ::testing::Test {
 protected:
@@ -64,7 +55,7 @@ TEST_F(Win32FileSystemTest, RenameRefusesAnExistingTargetOfAnyKind) {
 
     for (const char *target : {"file.old", "folder.old"}) {
         SCOPED_TRACE(target);
-        EXPECT_EQ(codeOf([&] { fileSystem.rename(from, dir.file(target)); }), 183);
+        EXPECT_EQ(test::ioErrorCodeOf([&] { fileSystem.rename(from, dir.file(target)); }), 183);
         EXPECT_EQ(readFile(from), log);
     }
     EXPECT_EQ(readFile(dir.file("file.old")), Bytes(5, 9));
@@ -88,14 +79,16 @@ TEST_F(Win32FileSystemTest, FailuresCarryTheSystemsCode) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(codeOf([&] { fileSystem.openExisting(dir.file(c.name)); }), c.code);
-        EXPECT_EQ(codeOf([&] { fileSystem.openForReading(dir.file(c.name)); }), c.code);
+        EXPECT_EQ(test::ioErrorCodeOf([&] { fileSystem.openExisting(dir.file(c.name)); }), c.code);
+        EXPECT_EQ(test::ioErrorCodeOf([&] { fileSystem.openForReading(dir.file(c.name)); }),
+                  c.code);
     }
-    EXPECT_EQ(codeOf([&] { fileSystem.rename(dir.file("missing.log"), dir.file("b.log")); }),
-              ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(
+        test::ioErrorCodeOf([&] { fileSystem.rename(dir.file("missing.log"), dir.file("b.log")); }),
+        ERROR_FILE_NOT_FOUND);
     const std::string quoted = '"' + dir.file("a.log") + '"';
-    EXPECT_EQ(codeOf([&] { fileSystem.openExisting(quoted); }), ERROR_INVALID_NAME);
-    EXPECT_EQ(codeOf([&] { fileSystem.create(quoted); }), ERROR_INVALID_NAME);
+    EXPECT_EQ(test::ioErrorCodeOf([&] { fileSystem.openExisting(quoted); }), ERROR_INVALID_NAME);
+    EXPECT_EQ(test::ioErrorCodeOf([&] { fileSystem.create(quoted); }), ERROR_INVALID_NAME);
 }
 
 TEST_F(Win32FileSystemTest, WritesAndReadsWholeBuffersAndReportsAShortRead) {
@@ -120,8 +113,8 @@ TEST_F(Win32FileSystemTest, WritesAndReadsWholeBuffersAndReportsAShortRead) {
     LogRecord record{};
     input->read(record);
     EXPECT_EQ(record, first);
-    EXPECT_EQ(codeOf([&] { input->read(record); }), 100);
-    EXPECT_EQ(codeOf([&] { input->write(first); }), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(test::ioErrorCodeOf([&] { input->read(record); }), 100);
+    EXPECT_EQ(test::ioErrorCodeOf([&] { input->write(first); }), ERROR_ACCESS_DENIED);
 }
 
 // Another program opening the path the way an editor or a log reader does.
