@@ -1,6 +1,7 @@
 #include "MessageBox.h"
 
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QPushButton>
@@ -38,6 +39,8 @@ void showMessageBox(QWidget *parent, QMessageBox::Icon icon, const QString &capt
     ok->setIcon(QIcon());
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
+    if (auto *buttons = box.findChild<QDialogButtonBox *>())
+        buttons->setCenterButtons(true);
     fitCaption(box, caption);
     box.exec();
 }

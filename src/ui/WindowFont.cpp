@@ -1,7 +1,6 @@
 #include "WindowFont.h"
 
 #include <QFontDatabase>
-#include <QFontInfo>
 #include <QFontMetrics>
 
 namespace zentu {
@@ -10,14 +9,27 @@ namespace {
 
 constexpr int FontPixelSize = 11;
 constexpr int SmallestPixelSize = 8;
+// Percentages of the face's width; anything narrower reads as a different face.
+constexpr int Stretches[] = {100, 97, 94, 91};
 
 bool captionsFit(const QFont &font, const QList<CaptionSpace> &captions) {
     const QFontMetrics metrics(font);
     for (const auto &[caption, width] : captions) {
-        if (metrics.horizontalAdvance(caption) > width)
+        // Both the pen's advance and the ink, which may reach past it, have to fit.
+        const QRect ink = metrics.tightBoundingRect(caption);
+        if (metrics.horizontalAdvance(caption) > width || ink.left() < 0 || ink.right() >= width)
             return false;
     }
     return true;
+}
+
+bool fitByNarrowing(QFont &font, const QList<CaptionSpace> &captions) {
+    for (int stretch : Stretches) {
+        font.setStretch(stretch);
+        if (captionsFit(font, captions))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -34,7 +46,7 @@ QFont windowFont(const QList<CaptionSpace> &captions) {
             continue;
         QFont font(family);
         font.setPixelSize(FontPixelSize);
-        if (captionsFit(font, captions))
+        if (fitByNarrowing(font, captions))
             return font;
     }
 
@@ -42,7 +54,7 @@ QFont windowFont(const QList<CaptionSpace> &captions) {
     font.setStyleHint(QFont::SansSerif);
     for (int size = FontPixelSize; size >= SmallestPixelSize; --size) {
         font.setPixelSize(size);
-        if (captionsFit(font, captions))
+        if (fitByNarrowing(font, captions))
             break;
     }
     return font;

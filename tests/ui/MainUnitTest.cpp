@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -72,10 +73,13 @@ private slots:
         QVERIFY(rectInWindow(field()).contains(browse));
         QVERIFY(rectInWindow(field()).right() - browse.right() <= 2);
 
-        // Every caption fits its control.
-        QVERIFY2(label()->fontMetrics().horizontalAdvance(label()->text()) <= label()->width(),
-                 qPrintable(label()->font().family()));
-        QVERIFY(QFontMetrics(label()->font()).height() <= 14);
+        // Every caption shows whole: its pen advance and its ink lie inside its control.
+        const QFontMetrics metrics(label()->font());
+        const QRect ink = metrics.tightBoundingRect(label()->text());
+        QVERIFY2(metrics.horizontalAdvance(label()->text()) <= label()->width() &&
+                     ink.left() >= 0 && ink.right() < label()->width(),
+                 qPrintable(QFontInfo(label()->font()).family()));
+        QVERIFY(metrics.height() <= label()->height());
         for (const char *caption : {"Convert", "Exit"}) {
             QPushButton *b = button(caption);
             QVERIFY(b->fontMetrics().horizontalAdvance(b->text()) < b->width() - 8);
