@@ -49,6 +49,8 @@ void ModalBoxWatcher::poll() {
             defaultButton = box->defaultButton()->text();
     }
 
+    // Without a window manager nothing activates the box; a user would find it active.
+    QApplication::setActiveWindow(modal);
     QPointer<QWidget> guard(modal);
     m_answer(modal);
     // Answering returns once the box has gone, except when the box ignored the answer.
