@@ -127,16 +127,32 @@ kill -0 "$app_pid" 2>/dev/null || fail "the tool ended after the failure report"
 [ "$(ls "$work")" = "$(printf '%s\n' 'cq log.bin' 'cq log.bin.old')" ] ||
     fail "unexpected files after the failed conversion: $(ls "$work" | tr '\n' ' ')"
 
+# Waits up to 10 s for the tool to end and checks that it ended with exit code 0.
+tool_ended() {
+    for _ in $(seq 100); do
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$app_pid" 2>/dev/null && fail "$1 did not end the tool"
+    local code=0
+    wait "$app_pid" || code=$?
+    app_pid=''
+    [ "$code" -eq 0 ] || fail "the tool ended with exit code $code after $1"
+}
+
 echo "== Tab to Exit, Enter"
 xdotool key Tab Return
-for _ in $(seq 100); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$app_pid" 2>/dev/null && fail "Exit did not end the tool"
-code=0
-wait "$app_pid" || code=$?
-app_pid=''
-[ "$code" -eq 0 ] || fail "the tool ended with exit code $code"
+tool_ended "Exit"
+
+echo "== a close request from the window manager (Alt+F4)"
+(cd "$work" && exec "$exe") >>"$out/app.log" 2>&1 &
+app_pid=$!
+window=$(window_named 'Correct log file Zentu test') || fail "the main window did not come up again"
+xdotool windowactivate --sync "$window" 2>/dev/null || true
+sleep 0.3
+xdotool key alt+F4
+tool_ended "a close request"
+[ "$(ls "$work")" = "$(printf '%s\n' 'cq log.bin' 'cq log.bin.old')" ] ||
+    fail "unexpected files after closing: $(ls "$work" | tr '\n' ' ')"
 
 echo "PASS: end-to-end window test (screenshots in $shots)"
