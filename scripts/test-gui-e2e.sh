@@ -98,6 +98,9 @@ geometry=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {p
 title=$(xprop -id "$window" _NET_WM_NAME)
 [ "$title" = '_NET_WM_NAME(UTF8_STRING) = "Correct log file Zentu test"' ] ||
     fail "the window's caption is $title"
+# The taskbar groups and names the window by its class: the application title.
+xprop -id "$window" WM_CLASS | grep -q '"Convertfromzentu"' ||
+    fail "the window's class is not the application title: $(xprop -id "$window" WM_CLASS)"
 import -frame -window "$window" "$shots/window.png" || fail "no screenshot of the window"
 
 echo "== converting a log: type its path, Tab, Enter"
