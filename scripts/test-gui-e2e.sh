@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# End-to-end test of the window: starts the real ConvertFromZentu in a virtual X server with a
+# window manager and drives it with xdotool as a user would. Screenshots of the window and of
+# both boxes go to <build>/e2e/screenshots.
+#
+#   scripts/test-gui-e2e.sh [BUILD_DIR]   (default: builds build/e2e)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh build-essential cmake ninja-build qt6-base-dev fonts-liberation \
+    xvfb xdotool openbox imagemagick x11-utils
+
+build=${1:-build/e2e}
+if [ $# -eq 0 ]; then
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZENTU_BUILD_GUI=ON \
+        -DZENTU_BUILD_TESTS=OFF -DZENTU_BUILD_BENCH=OFF
+    cmake --build "$build" -j "$(nproc)" --target ConvertFromZentu
+fi
+exe=$(realpath "$build/src/app/ConvertFromZentu")
+[ -x "$exe" ] || { echo "FAIL: no executable at $exe" >&2; exit 1; }
+
+out=$(realpath -m "$build/e2e")
+rm -rf "$out"
+mkdir -p "$out/screenshots" "$out/work"
+work="$out/work"
+shots="$out/screenshots"
+logtool=$(realpath tests/app/e2e-log.pl)
+
+xvfb_pid='' wm_pid='' app_pid=''
+cleanup() {
+    for pid in $app_pid $wm_pid $xvfb_pid; do
+        kill "$pid" 2>/dev/null || true
+    done
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    import -window root "$shots/failure-screen.png" 2>/dev/null || true
+    echo "(screen at the failure: $shots/failure-screen.png)" >&2
+    exit 1
+}
+
+# The first visible window whose name is exactly $1, waiting up to 10 s for it.
+window_named() {
+    local id
+    for _ in $(seq 100); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+
+# Waits up to 10 s for the window $1 to go away.
+window_gone() {
+    for _ in $(seq 100); do
+        xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable' || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# The fraction of strongly red pixels in an image: the stop icon's share of a box.
+red_share() {
+    convert "$1" -fx '(r>0.6 && g<0.35 && b<0.35) ? 1 : 0' -format '%[fx:mean]' info:
+}
+
+echo "== starting Xvfb and openbox"
+display_file="$out/display"
+Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp 4>"$display_file" >"$out/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$display_file" ] && break
+    sleep 0.1
+done
+[ -s "$display_file" ] || fail "Xvfb did not come up (see $out/xvfb.log)"
+export DISPLAY=":$(head -n 1 "$display_file")"
+openbox >"$out/openbox.log" 2>&1 &
+wm_pid=$!
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+done
+xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not come up"
+
+echo "== starting ConvertFromZentu on $DISPLAY"
+log="$work/cq log.bin"
+perl "$logtool" make "$log"
+(cd "$work" && exec "$exe") >"$out/app.log" 2>&1 &
+app_pid=$!
+window=$(window_named 'Correct log file Zentu test') || fail "the main window did not come up"
+xdotool windowactivate --sync "$window" 2>/dev/null || true
+sleep 0.3
+
+geometry=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+[ "$geometry" = 397x77 ] || fail "the window is $geometry, not 397x77 (377x57 and a 10-pixel border)"
+title=$(xprop -id "$window" _NET_WM_NAME)
+[ "$title" = '_NET_WM_NAME(UTF8_STRING) = "Correct log file Zentu test"' ] ||
+    fail "the window's caption is $title"
+# The taskbar groups and names the window by its class: the application title.
+xprop -id "$window" WM_CLASS | grep -q '"Convertfromzentu"' ||
+    fail "the window's class is not the application title: $(xprop -id "$window" WM_CLASS)"
+import -frame -window "$window" "$shots/window.png" || fail "no screenshot of the window"
+
+echo "== converting a log: type its path, Tab, Enter"
+xdotool type --delay 20 "$log"
+xdotool key Tab Return
+box=$(window_named Convertfromzentu) || fail "no information box after Convert"
+sleep 0.3
+import -frame -window "$box" "$shots/information-box.png" || fail "no screenshot of the box"
+share=$(red_share "$shots/information-box.png")
+awk -v s="$share" 'BEGIN {exit !(s < 0.001)}' || fail "the information box shows an icon"
+xdotool key Return
+window_gone "$box" || fail "Enter did not dismiss the information box"
+perl "$logtool" check "$log" || fail "the files on disk are wrong"
+
+echo "== a missing log: the failure report, and the window goes on"
+xdotool key shift+Tab
+xdotool type --delay 20 "$work/missing.log"
+xdotool key Tab Return
+box=$(window_named Convertfromzentu) || fail "no failure report for a missing log"
+sleep 0.3
+import -frame -window "$box" "$shots/failure-report.png" || fail "no screenshot of the report"
+share=$(red_share "$shots/failure-report.png")
+awk -v s="$share" 'BEGIN {exit !(s > 0.01)}' || fail "the failure report shows no stop icon"
+xdotool key Return
+window_gone "$box" || fail "Enter did not dismiss the failure report"
+kill -0 "$app_pid" 2>/dev/null || fail "the tool ended after the failure report"
+[ "$(ls "$work")" = "$(printf '%s\n' 'cq log.bin' 'cq log.bin.old')" ] ||
+    fail "unexpected files after the failed conversion: $(ls "$work" | tr '\n' ' ')"
+
+# Waits up to 10 s for the tool to end and checks that it ended with exit code 0.
+tool_ended() {
+    for _ in $(seq 100); do
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$app_pid" 2>/dev/null && fail "$1 did not end the tool"
+    local code=0
+    wait "$app_pid" || code=$?
+    app_pid=''
+    [ "$code" -eq 0 ] || fail "the tool ended with exit code $code after $1"
+}
+
+echo "== Tab to Exit, Enter"
+xdotool key Tab Return
+tool_ended "Exit"
+
+echo "== a close request from the window manager (Alt+F4)"
+(cd "$work" && exec "$exe") >>"$out/app.log" 2>&1 &
+app_pid=$!
+window=$(window_named 'Correct log file Zentu test') || fail "the main window did not come up again"
+xdotool windowactivate --sync "$window" 2>/dev/null || true
+sleep 0.3
+xdotool key alt+F4
+tool_ended "a close request"
+[ "$(ls "$work")" = "$(printf '%s\n' 'cq log.bin' 'cq log.bin.old')" ] ||
+    fail "unexpected files after closing: $(ls "$work" | tr '\n' ' ')"
+
+echo "PASS: end-to-end window test (screenshots in $shots)"

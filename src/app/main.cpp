@@ -1,0 +1,11 @@
+#include "MainUnit.h"
+#include "TApplication.h"
+
+// ConvertFromZentu: the one window, until it closes.
+int main(int argc, char *argv[]) {
+    zentu::TApplication application(argc, argv);
+    zentu::TForm1 Form1;
+    Form1.show();
+    application.exec();
+    return 0;
+}

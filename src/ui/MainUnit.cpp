@@ -1,0 +1,47 @@
+#include "MainUnit.h"
+
+#include "CorrectLogFile.h"
+#include "EightBitText.h"
+#include "MessageBox.h"
+#include "WindowFont.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
+
+namespace zentu {
+
+TForm1::TForm1(QWidget *parent) : QWidget(parent) {
+    ui.setupUi(this);
+    // A plain title bar: no system menu and no minimise, maximise or close buttons. Being a
+    // window and not a dialog, it has no default button and Escape does nothing; the buttons
+    // are auto-default only so that Enter presses the focused one.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+
+    const int buttonMargin = 2 * style()->pixelMetric(QStyle::PM_ButtonMargin);
+    setFont(windowFont({
+        {ui.Label1->text(), ui.Label1->width()},
+        {ui.ConvertButton->text(), ui.ConvertButton->width() - buttonMargin},
+        {ui.ExitButton->text(), ui.ExitButton->width() - buttonMargin},
+    }));
+
+    connect(ui.ConvertButton, &QPushButton::clicked, this, &TForm1::ConvertButtonClick);
+    connect(ui.ExitButton, &QPushButton::clicked, this, &TForm1::ExitButtonClick);
+
+    // Centred on the primary screen at the first show.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    ui.OpenEdit->setFocus();
+}
+
+void TForm1::ConvertButtonClick() {
+    CorrectLogFile(eightBitPath(ui.OpenEdit->text()), [this](const std::string &text) {
+        showInformationBox(this, QString::fromStdString(text));
+    });
+}
+
+void TForm1::ExitButtonClick() {
+    close();
+}
+
+} // namespace zentu

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "ui_MainUnit.h"
+
+#include <QWidget>
+
+namespace zentu {
+
+// The tool's only window: a file-name field, "Convert" and "Exit". Its layout and texts are the
+// form MainUnit.ui; its code is the two click handlers.
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+
+    // Corrects the log the field names, its text taken exactly as it is. A failure of the
+    // correction is not handled here: it leaves the handler for the application's failure report.
+    void ConvertButtonClick();
+    void ExitButtonClick();
+
+private:
+    Ui::TForm1 ui;
+};
+
+} // namespace zentu

@@ -1,0 +1,40 @@
+#include "SystemFileDialog.h"
+
+#include <QDir>
+#include <QFileDialog>
+
+namespace zentu {
+
+std::optional<QString> SystemFileDialog::getOpenFileName(QWidget *parent,
+                                                         const FileDialogRequest &request) {
+    QFileDialog dialog(parent, request.title);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // AnyFile: one file, and neither it nor its folder has to exist.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+#ifdef Q_OS_WIN
+    dialog.setNameFilter(request.filter);
+#else
+    // "*.*" matches every file only on Windows; elsewhere it would hide the many logs without
+    // an extension. The filter still reads as asked, but matches "*".
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilter(request.filter + QStringLiteral(" (*)"));
+#endif
+    if (!request.folder.isEmpty())
+        dialog.setDirectory(request.folder);
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty())
+        return std::nullopt;
+    return QDir::toNativeSeparators(files.first());
+}
+
+SystemFileDialog &SystemFileDialog::instance() {
+    static SystemFileDialog dialog;
+    return dialog;
+}
+
+} // namespace zentu

@@ -1,0 +1,224 @@
+#include "ApplicationTitle.h"
+#include "EInOutError.h"
+#include "FakeFileDialog.h"
+#include "IoErrorCode.h"
+#include "LogFixtures.h"
+#include "MainUnit.h"
+#include "ModalBoxWatcher.h"
+#include "TApplication.h"
+#include "TFilenameEdit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+using namespace zentu;
+using zentu::test::ModalBoxWatcher;
+
+namespace {
+
+// An object whose event handler fails the way the test says.
+class FailingObject : public QObject {
+public:
+    explicit FailingObject(std::function<void()> fail) : m_fail(std::move(fail)) {}
+
+    bool event(QEvent *event) override {
+        if (event->type() == QEvent::User)
+            m_fail();
+        return QObject::event(event);
+    }
+
+private:
+    std::function<void()> m_fail;
+};
+
+QPushButton *button(QWidget &form, const QString &caption) {
+    for (QPushButton *b : form.findChildren<QPushButton *>()) {
+        if (b->text() == caption)
+            return b;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class ApplicationTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void titleComesFromTheExecutableName_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("Windows path") << "C:\\Tools\\ConvertFromZentu.exe"
+                                      << "Convertfromzentu";
+        QTest::newRow("POSIX path") << "/usr/bin/ConvertFromZentu"
+                                    << "Convertfromzentu";
+        QTest::newRow("renamed") << "/opt/x/ZENTU-fix.exe"
+                                 << "Zentu-fix";
+        QTest::newRow("cut at the first period") << "/opt/My.Tool.exe"
+                                                 << "My";
+        QTest::newRow("period in a folder") << "/opt/v1.2/TOOL"
+                                            << "Tool";
+        QTest::newRow("mixed separators") << "C:\\a/b\\cONVERT"
+                                          << "convert";
+        QTest::newRow("first character keeps its case") << "/x/convert.exe"
+                                                        << "convert";
+        QTest::newRow("non-ASCII") << "/x/ÉTÉ.exe"
+                                   << "Été";
+        QTest::newRow("leading period") << "/x/.hidden"
+                                        << "";
+    }
+    void titleComesFromTheExecutableName() {
+        QFETCH(QString, path);
+        QFETCH(QString, title);
+        QCOMPARE(applicationTitle(path), title);
+    }
+
+    // The period rule itself lives with the failure's text; here the report shows it, and
+    // every kind of failure reaches it.
+    void failureReportShowsTheMessage_data() {
+        QTest::addColumn<std::function<void()>>("fail");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("I/O failure")
+            << std::function<void()>([] { throw EInOutError(IoErrorCode::FileNotFound); })
+            << "File not found.";
+        QTest::newRow("code without a message of its own")
+            << std::function<void()>([] { throw EInOutError(183); }) << "I/O error 183.";
+        QTest::newRow("ends in !")
+            << std::function<void()>([] { throw std::runtime_error("Stopped!"); }) << "Stopped!";
+        QTest::newRow("empty") << std::function<void()>([] { throw std::runtime_error(""); }) << "";
+        QTest::newRow("not a std::exception")
+            << std::function<void()>([] { throw 42; }) << "An unknown failure occurred.";
+    }
+    void failureReportShowsTheMessage() {
+        QFETCH(std::function<void()>, fail);
+        QFETCH(QString, text);
+        FailingObject failing(fail);
+        ModalBoxWatcher watcher;
+        QEvent event(QEvent::User);
+        QCoreApplication::sendEvent(&failing, &event);
+
+        QVERIFY(watcher.came());
+        QVERIFY(watcher.dismissed());
+        QCOMPARE(watcher.caption, QStringLiteral("app_tests"));
+        QCOMPARE(watcher.text, text);
+        QCOMPARE(watcher.icon, QMessageBox::Critical);
+        QCOMPARE(watcher.buttons, QStringList{"OK"});
+    }
+
+    void windowCarriesTheApplicationIcon() {
+        TForm1 form;
+        const QIcon icon = form.windowIcon();
+        QVERIFY(!icon.isNull());
+        QCOMPARE(icon.pixmap(48, 48).size(), QSize(48, 48));
+        QCOMPARE(icon.cacheKey(), QApplication::windowIcon().cacheKey());
+    }
+
+    // A missing log: the report with the stop icon; afterwards the window converts as before.
+    void missingLogIsReportedAndTheWindowStaysUsable() {
+        QTemporaryDir temp;
+        const QString log = temp.filePath(QStringLiteral("cq.log"));
+        TForm1 form;
+        showActive(form);
+        auto *field = form.findChild<TFilenameEdit *>();
+        QTest::keyClicks(field, log);
+        {
+            ModalBoxWatcher watcher;
+            QTest::mouseClick(button(form, "Convert"), Qt::LeftButton);
+            QVERIFY(watcher.came());
+            QCOMPARE(watcher.caption, QStringLiteral("app_tests"));
+            QCOMPARE(watcher.text, QStringLiteral("File not found."));
+            QCOMPARE(watcher.icon, QMessageBox::Critical);
+        }
+        QVERIFY(form.isVisible());
+        QCOMPARE(QDir(temp.path()).entryList(QDir::Files), QStringList{});
+
+        test::writeFile(QFile::encodeName(log).toStdString(),
+                        test::makeLog({test::makeRecord("40m", 7100000.0)}));
+        ModalBoxWatcher watcher;
+        QTest::mouseClick(button(form, "Convert"), Qt::LeftButton);
+        QVERIFY(watcher.came());
+        QCOMPARE(watcher.text, QStringLiteral("All right!"));
+        QCOMPARE(watcher.icon, QMessageBox::NoIcon);
+    }
+
+    // A picked path with blanks goes into the field as it is, so it converts.
+    void pickedPathWithBlanksConverts() {
+        QTemporaryDir temp;
+        const QString log = QDir::toNativeSeparators(temp.filePath(QStringLiteral("my log.bin")));
+        const test::Bytes original = test::makeLog({test::makeRecord("10m", 28500000.0)});
+        test::writeFile(QFile::encodeName(log).toStdString(), original);
+        const QString startFolder = QDir::currentPath();
+
+        TForm1 form;
+        showActive(form);
+        test::FakeFileDialog dialog;
+        dialog.answer = log;
+        auto *field = form.findChild<TFilenameEdit *>();
+        field->setFileDialog(&dialog);
+        QTest::mouseClick(field->findChild<QToolButton *>(), Qt::LeftButton);
+        QCOMPARE(field->text(), log);
+
+        ModalBoxWatcher watcher;
+        QTest::mouseClick(button(form, "Convert"), Qt::LeftButton);
+        QDir::setCurrent(startFolder);
+        QVERIFY(watcher.came());
+        QCOMPARE(watcher.text, QStringLiteral("All right!"));
+        QCOMPARE(test::readFile(QFile::encodeName(log + ".old").toStdString()), original);
+        QCOMPARE(test::frequencyAt(test::readFile(QFile::encodeName(log).toStdString()), 0),
+                 28000000.0);
+    }
+
+    // Exit or a close request ends the event loop with exit code 0 and leaves no file behind.
+    void closingTheWindowEndsTheApplication_data() {
+        QTest::addColumn<bool>("viaExit");
+        QTest::newRow("Exit") << true;
+        QTest::newRow("close request") << false;
+    }
+    void closingTheWindowEndsTheApplication() {
+        QFETCH(bool, viaExit);
+        QTemporaryDir temp;
+        const QString startFolder = QDir::currentPath();
+        QDir::setCurrent(temp.path());
+        TForm1 form;
+        form.show();
+        QTimer::singleShot(0, &form, [&form, viaExit] {
+            if (viaExit)
+                QTest::mouseClick(button(form, "Exit"), Qt::LeftButton);
+            else
+                form.windowHandle()->close();
+        });
+        // Should the window not close, the loop ends after a while with another code.
+        QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
+        const int code = QCoreApplication::exec();
+        QDir::setCurrent(startFolder);
+        QCOMPARE(code, 0);
+        QVERIFY(!form.isVisible());
+        QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{});
+    }
+
+private:
+    static void showActive(QWidget &form) {
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+    }
+};
+
+int main(int argc, char *argv[]) {
+    // The real application object, so that its title and failure report are the ones tested.
+    TApplication application(argc, argv);
+    ApplicationTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "ApplicationTest.moc"

@@ -1,0 +1,235 @@
+#include "MainUnit.h"
+
+#include "LogFixtures.h"
+#include "ModalBoxWatcher.h"
+#include "TFilenameEdit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFontInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace zentu;
+using zentu::test::ModalBoxWatcher;
+
+namespace {
+
+const QString Title = QStringLiteral("Convertfromzentu");
+
+QRect rectInWindow(const QWidget *widget) {
+    return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+}
+
+} // namespace
+
+class MainUnitTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QCoreApplication::setApplicationName(Title); }
+
+    void init() {
+        QVERIFY(m_temp.isValid());
+        m_log = m_temp.filePath(QStringLiteral("cq 1.log"));
+        m_original = test::makeLog({test::makeRecord("20m", 14070000.0, 1),
+                                    test::makeRecord("17m", 18100000.0, 2),
+                                    test::makeRecord("160m", -1.0, 3)},
+                                   {0xAA, 0xBB});
+        test::writeFile(QFile::encodeName(m_log).toStdString(), m_original);
+        QFile::remove(m_log + ".old");
+
+        m_form = std::make_unique<TForm1>();
+        m_form->show();
+        QApplication::setActiveWindow(m_form.get());
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    }
+    void cleanup() { m_form.reset(); }
+
+    void showsTheLayoutWhole() {
+        TForm1 &form = *m_form;
+        QCOMPARE(form.windowTitle(), QStringLiteral("Correct log file Zentu test"));
+        const Qt::WindowFlags flags = form.windowFlags();
+        QVERIFY(!(flags & (Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                           Qt::WindowCloseButtonHint)));
+
+        // A 10-pixel border around the 377 x 57 client area; the size is fixed.
+        QCOMPARE(form.size(), QSize(397, 77));
+        form.resize(600, 200);
+        QCOMPARE(form.size(), QSize(397, 77));
+        const QPoint client(10, 10);
+        QCOMPARE(rectInWindow(label()), QRect(client + QPoint(0, 4), QSize(72, 13)));
+        QCOMPARE(rectInWindow(field()), QRect(client + QPoint(80, 0), QSize(297, 21)));
+        QCOMPARE(rectInWindow(button("Convert")), QRect(client + QPoint(72, 32), QSize(75, 25)));
+        QCOMPARE(rectInWindow(button("Exit")), QRect(client + QPoint(240, 32), QSize(75, 25)));
+        const QRect browse = rectInWindow(field()->findChild<QToolButton *>());
+        QCOMPARE(browse.width(), 21);
+        QVERIFY(rectInWindow(field()).contains(browse));
+        QVERIFY(rectInWindow(field()).right() - browse.right() <= 2);
+
+        // Every caption shows whole: its pen advance and its ink lie inside its control.
+        const QFontMetrics metrics(label()->font());
+        const QRect ink = metrics.tightBoundingRect(label()->text());
+        QVERIFY2(metrics.horizontalAdvance(label()->text()) <= label()->width() &&
+                     ink.left() >= 0 && ink.right() < label()->width(),
+                 qPrintable(QFontInfo(label()->font()).family()));
+        QVERIFY(metrics.height() <= label()->height());
+        for (const char *caption : {"Convert", "Exit"}) {
+            QPushButton *b = button(caption);
+            QVERIFY(b->fontMetrics().horizontalAdvance(b->text()) < b->width() - 8);
+        }
+
+        // Centred on the screen.
+        const QPoint offset = form.frameGeometry().center() - form.screen()->geometry().center();
+        QVERIFY2(offset.manhattanLength() <= 40, qPrintable(QString::number(offset.y())));
+    }
+
+    void focusPath_data() {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("focused");
+        using K = QList<int>;
+        QTest::newRow("start") << K{} << "field";
+        QTest::newRow("Tab") << K{Qt::Key_Tab} << "Convert";
+        QTest::newRow("Tab Tab") << K{Qt::Key_Tab, Qt::Key_Tab} << "Exit";
+        QTest::newRow("Tab wraps") << K{Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab} << "field";
+        QTest::newRow("Shift+Tab wraps") << K{Qt::Key_Backtab} << "Exit";
+        QTest::newRow("Shift+Tab twice") << K{Qt::Key_Backtab, Qt::Key_Backtab} << "Convert";
+        QTest::newRow("Right") << K{Qt::Key_Tab, Qt::Key_Right} << "Exit";
+        QTest::newRow("Down") << K{Qt::Key_Tab, Qt::Key_Down} << "Exit";
+        QTest::newRow("Left") << K{Qt::Key_Tab, Qt::Key_Left} << "field";
+        QTest::newRow("Up") << K{Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Up} << "Convert";
+        QTest::newRow("Right on Exit wraps") << K{Qt::Key_Backtab, Qt::Key_Right} << "field";
+    }
+    void focusPath() {
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, focused);
+        for (int key : keys)
+            press(key);
+        QWidget *expected = focused == "field" ? static_cast<QWidget *>(field()) : button(focused);
+        QCOMPARE(QApplication::focusWidget(), expected);
+    }
+
+    // Enter in the field and Escape anywhere do nothing: no conversion, no box, window up.
+    void enterAndEscapeTriggerNothing_data() {
+        QTest::addColumn<int>("tabs");
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter in the field") << 0 << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter in the field") << 0 << int(Qt::Key_Enter);
+        QTest::newRow("Escape in the field") << 0 << int(Qt::Key_Escape);
+        QTest::newRow("Escape on Convert") << 1 << int(Qt::Key_Escape);
+        QTest::newRow("Escape on Exit") << 2 << int(Qt::Key_Escape);
+    }
+    void enterAndEscapeTriggerNothing() {
+        QFETCH(int, tabs);
+        QFETCH(int, key);
+        QTest::keyClicks(field(), m_log);
+        for (int i = 0; i < tabs; ++i)
+            press(Qt::Key_Tab);
+        ModalBoxWatcher watcher({}, 300);
+        press(key);
+        QTest::qWait(100);
+        QVERIFY(!watcher.came());
+        QVERIFY(m_form->isVisible());
+        QVERIFY(!QFile::exists(m_log + ".old"));
+    }
+
+    void convertCorrectsTheLogAndSaysSo_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("Enter") << "Enter";
+        QTest::newRow("Escape") << "Escape";
+        QTest::newRow("click on OK") << "click";
+        QTest::newRow("close button") << "close";
+    }
+    void convertCorrectsTheLogAndSaysSo() {
+        QFETCH(QString, answer);
+        QTest::keyClicks(field(), m_log);
+        ModalBoxWatcher watcher([answer](QWidget *box) {
+            if (answer == "Enter")
+                ModalBoxWatcher::pressKey(box, Qt::Key_Return);
+            else if (answer == "Escape")
+                ModalBoxWatcher::pressKey(box, Qt::Key_Escape);
+            else if (answer == "click")
+                QTest::mouseClick(box->findChild<QPushButton *>(), Qt::LeftButton);
+            else
+                box->windowHandle()->close();
+        });
+        QTest::mouseClick(button("Convert"), Qt::LeftButton);
+
+        QVERIFY(watcher.came());
+        QVERIFY(watcher.dismissed());
+        QCOMPARE(watcher.caption, Title);
+        QCOMPARE(watcher.text, QStringLiteral("All right!"));
+        QCOMPARE(watcher.icon, QMessageBox::NoIcon);
+        QCOMPARE(watcher.buttons, QStringList{"OK"});
+        QCOMPARE(watcher.defaultButton, QStringLiteral("OK"));
+
+        QCOMPARE(test::readFile(QFile::encodeName(m_log + ".old").toStdString()), m_original);
+        const test::Bytes corrected = test::makeLog({test::makeRecord("20m", 14000000.0, 1),
+                                                     test::makeRecord("17m", 18100000.0, 2),
+                                                     test::makeRecord("160m", 1800000.0, 3)});
+        QCOMPARE(test::readFile(QFile::encodeName(m_log).toStdString()), corrected);
+        QVERIFY(m_form->isVisible());
+    }
+
+    void enterOnAFocusedButtonPressesIt() {
+        QTest::keyClicks(field(), m_log);
+        press(Qt::Key_Tab);
+        ModalBoxWatcher watcher;
+        press(Qt::Key_Return);
+        QVERIFY(watcher.came());
+        QCOMPARE(watcher.text, QStringLiteral("All right!"));
+        QVERIFY(QFile::exists(m_log + ".old"));
+
+        // The focus is back on "Convert" once the window is active again (the offscreen
+        // platform leaves activation to the test); one more step and Enter leaves.
+        QApplication::setActiveWindow(m_form.get());
+        QCOMPARE(QApplication::focusWidget(), button("Convert"));
+        press(Qt::Key_Right);
+        press(Qt::Key_Return);
+        QVERIFY(!m_form->isVisible());
+    }
+
+    void exitAndCloseRequestCloseTheWindow_data() {
+        QTest::addColumn<bool>("viaExit");
+        QTest::newRow("Exit") << true;
+        QTest::newRow("close request") << false;
+    }
+    void exitAndCloseRequestCloseTheWindow() {
+        QFETCH(bool, viaExit);
+        if (viaExit)
+            QTest::mouseClick(button("Exit"), Qt::LeftButton);
+        else
+            m_form->windowHandle()->close();
+        QVERIFY(!m_form->isVisible());
+        QCOMPARE(QDir(m_temp.path()).entryList(QDir::Files), QStringList{"cq 1.log"});
+    }
+
+private:
+    void press(int key) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key),
+                        key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+    }
+    QLabel *label() const { return m_form->findChild<QLabel *>(); }
+    TFilenameEdit *field() const { return m_form->findChild<TFilenameEdit *>(); }
+    QPushButton *button(const QString &caption) const {
+        for (QPushButton *b : m_form->findChildren<QPushButton *>()) {
+            if (b->text() == caption)
+                return b;
+        }
+        return nullptr;
+    }
+
+    QTemporaryDir m_temp;
+    QString m_log;
+    test::Bytes m_original;
+    std::unique_ptr<TForm1> m_form;
+};
+
+QTEST_MAIN(MainUnitTest)
+#include "MainUnitTest.moc"

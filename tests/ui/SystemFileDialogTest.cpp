@@ -1,0 +1,82 @@
+#include "SystemFileDialog.h"
+
+#include "ModalBoxWatcher.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTest>
+
+using zentu::SystemFileDialog;
+using zentu::test::ModalBoxWatcher;
+
+class SystemFileDialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The one filter shows every file, with or without an extension, and the chosen name need
+    // not exist.
+    void listsEveryFileAndTakesANewName() {
+        QTemporaryDir temp;
+        QVERIFY(temp.isValid());
+        for (const char *name : {"noext", "with.ext"}) {
+            QFile file(temp.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+
+        QString title;
+        QStringList filters;
+        QStringList listed;
+        ModalBoxWatcher watcher([&](QWidget *dialog) {
+            title = dialog->windowTitle();
+            for (QComboBox *combo : dialog->findChildren<QComboBox *>()) {
+                if (combo->isVisible() && combo->isEditable() == false)
+                    filters << combo->currentText();
+            }
+            // The folder's list (not the side bar of places), read in the background: wait for
+            // its entries.
+            QAbstractItemView *view = nullptr;
+            for (auto *candidate : dialog->findChildren<QAbstractItemView *>()) {
+                if (candidate->isVisible() && candidate->rootIndex().isValid())
+                    view = candidate;
+            }
+            for (int i = 0; view && i < 100 && view->model()->rowCount(view->rootIndex()) < 2; ++i)
+                QTest::qWait(20);
+            for (int row = 0; view && row < view->model()->rowCount(view->rootIndex()); ++row)
+                listed << view->model()->index(row, 0, view->rootIndex()).data().toString();
+            // The file name field has the focus; a new name and Enter confirm.
+            QWidget *focused = QApplication::focusWidget();
+            QVERIFY(focused);
+            QTest::keyClicks(focused, QStringLiteral("new log"));
+            ModalBoxWatcher::pressKey(dialog, Qt::Key_Return);
+        });
+        const std::optional<QString> chosen = SystemFileDialog::instance().getOpenFileName(
+            nullptr, {QStringLiteral("Browse"), QStringLiteral("All files (*.*)"),
+                      QDir::toNativeSeparators(temp.path()), QString()});
+
+        QVERIFY(watcher.came());
+        QCOMPARE(title, QStringLiteral("Browse"));
+        QVERIFY2(filters.contains(QStringLiteral("All files (*.*)")),
+                 qPrintable(filters.join('|')));
+        listed.sort();
+        QCOMPARE(listed, (QStringList{"noext", "with.ext"}));
+        QVERIFY(chosen.has_value());
+        QCOMPARE(*chosen, QDir::toNativeSeparators(temp.filePath(QStringLiteral("new log"))));
+    }
+
+    void cancelChoosesNothing() {
+        ModalBoxWatcher watcher(
+            [](QWidget *dialog) { ModalBoxWatcher::pressKey(dialog, Qt::Key_Escape); });
+        const std::optional<QString> chosen = SystemFileDialog::instance().getOpenFileName(
+            nullptr, {QStringLiteral("Browse"), QStringLiteral("All files (*.*)"), {}, {}});
+        QVERIFY(watcher.came());
+        QVERIFY(watcher.dismissed());
+        QVERIFY(!chosen.has_value());
+    }
+};
+
+QTEST_MAIN(SystemFileDialogTest)
+#include "SystemFileDialogTest.moc"
