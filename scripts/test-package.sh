@@ -32,9 +32,14 @@ done
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
+depended=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//')
 for library in libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6; do
-    grep -qE "(^|, )$library( |,|$)" <<<"$depends" || fail "Depends lacks $library"
+    grep -qxF "$library" <<<"$depended" || fail "Depends lacks $library"
 done
+
+# Installable: apt can satisfy everything it depends on (simulated, nothing is installed).
+apt-get install --simulate --no-install-recommends "./$deb" >/dev/null ||
+    fail "apt cannot install the package"
 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
@@ -47,14 +52,14 @@ log="$root/cq.log"
 {
     head -c 46 /dev/zero
     printf '\00320m'
-    head -c 261 /dev/zero
+    head -c 262 /dev/zero
 } >"$log"
 [ "$(stat -c %s "$log")" -eq 312 ] || fail "fixture is not one record"
 output=$("$companion" "$log")
 [ "$output" = "$log: All right!" ] || fail "unexpected output: $output"
 frequency=$(od -An -tx1 -j64 -N8 "$log" | tr -d ' \n')
 [ "$frequency" = "00000000f0b36a41" ] || fail "frequency bytes are $frequency"
-cmp -s "$log.old" <(head -c 46 /dev/zero; printf '\00320m'; head -c 261 /dev/zero) ||
+cmp -s "$log.old" <(head -c 46 /dev/zero; printf '\00320m'; head -c 262 /dev/zero) ||
     fail "the backup is not the original log"
 
 desktop-file-validate "$root/usr/share/applications/convert-from-zentu.desktop" ||

@@ -19,3 +19,4 @@ bash scripts/test-gui-e2e.sh build/ci
 bash scripts/test-sanitizers.sh
 bash scripts/test-fuzz.sh
 bash scripts/test-windows.sh
+bash scripts/test-package.sh
