@@ -1,22 +1,29 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test suite. Installs what it needs on Debian 12.
-set -euo pipefail
+# Every stage runs even when an earlier one failed, so that one run shows all that is wrong.
+set -uo pipefail
 cd "$(dirname "$0")/.."
 
-jobs=$(nproc)
-bash scripts/install-deps.sh build-essential cmake ninja-build googletest libgtest-dev \
-    libgmock-dev libbenchmark-dev qt6-base-dev fonts-liberation
+passed=0
+failed=()
+stage() {
+    if bash "$@"; then
+        passed=$((passed + 1))
+    else
+        failed+=("$*")
+    fi
+}
 
-echo "== native build, warnings as errors"
-cmake -S . -B build/ci -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZENTU_WARNINGS_AS_ERRORS=ON \
-    -DZENTU_BUILD_GUI=ON
-cmake --build build/ci -j "$jobs"
-ctest --test-dir build/ci --output-on-failure -j "$jobs"
+stage scripts/test-native.sh
+stage scripts/test-gui-e2e.sh build/ci
+stage scripts/test-sanitizers.sh
+stage scripts/test-fuzz.sh
+stage scripts/test-windows.sh
+stage scripts/test-package.sh
 
-echo "== window, end to end"
-bash scripts/test-gui-e2e.sh build/ci
-
-bash scripts/test-sanitizers.sh
-bash scripts/test-fuzz.sh
-bash scripts/test-windows.sh
-bash scripts/test-package.sh
+echo
+for name in "${failed[@]}"; do
+    echo "failed stage: $name"
+done
+echo "stages: $passed passed, ${#failed[@]} failed"
+[ ${#failed[@]} -eq 0 ]
