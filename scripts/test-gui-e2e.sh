@@ -14,7 +14,7 @@ build=${1:-build/e2e}
 if [ $# -eq 0 ]; then
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZENTU_BUILD_GUI=ON \
         -DZENTU_BUILD_TESTS=OFF -DZENTU_BUILD_BENCH=OFF
-    cmake --build "$build" -j "$(nproc)" --target ConvertFromZentu
+    cmake --build "$build" -j "$(( $(nproc) < 8 ? $(nproc) : 8 ))" --target ConvertFromZentu
 fi
 exe=$(realpath "$build/src/app/ConvertFromZentu")
 [ -x "$exe" ] || { echo "FAIL: no executable at $exe" >&2; exit 1; }

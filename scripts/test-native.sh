@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-jobs=$(nproc)
+jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))
 bash scripts/install-deps.sh build-essential cmake ninja-build googletest libgtest-dev \
     libgmock-dev libbenchmark-dev qt6-base-dev fonts-liberation
 
