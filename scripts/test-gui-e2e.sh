@@ -66,6 +66,21 @@ red_share() {
     convert "$1" -fx '(r>0.6 && g<0.35 && b<0.35) ? 1 : 0' -format '%[fx:mean]' info:
 }
 
+# Waits for the box captioned with the application title, saves its screenshot as NAME.png, checks
+# the share of red pixels in it (the stop icon is red) against RED_TEST, and dismisses it with
+# Enter.
+answer_box() {
+    local name=$1 red_test=$2 what=$3 box share
+    box=$(window_named Convertfromzentu) || fail "no $what"
+    sleep 0.3
+    import -frame -window "$box" "$shots/$name.png" || fail "no screenshot of the $what"
+    share=$(red_share "$shots/$name.png")
+    awk -v s="$share" "BEGIN {exit !(s $red_test)}" ||
+        fail "the $what: its share of red pixels, $share, is not $red_test"
+    xdotool key Return
+    window_gone "$box" || fail "Enter did not dismiss the $what"
+}
+
 echo "== starting Xvfb and openbox"
 display_file="$out/display"
 Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp 4>"$display_file" >"$out/xvfb.log" 2>&1 &
@@ -106,26 +121,14 @@ import -frame -window "$window" "$shots/window.png" || fail "no screenshot of th
 echo "== converting a log: type its path, Tab, Enter"
 xdotool type --delay 20 "$log"
 xdotool key Tab Return
-box=$(window_named Convertfromzentu) || fail "no information box after Convert"
-sleep 0.3
-import -frame -window "$box" "$shots/information-box.png" || fail "no screenshot of the box"
-share=$(red_share "$shots/information-box.png")
-awk -v s="$share" 'BEGIN {exit !(s < 0.001)}' || fail "the information box shows an icon"
-xdotool key Return
-window_gone "$box" || fail "Enter did not dismiss the information box"
+answer_box information-box "< 0.001" "information box after Convert (no icon)"
 perl "$logtool" check "$log" || fail "the files on disk are wrong"
 
 echo "== a missing log: the failure report, and the window goes on"
 xdotool key shift+Tab
 xdotool type --delay 20 "$work/missing.log"
 xdotool key Tab Return
-box=$(window_named Convertfromzentu) || fail "no failure report for a missing log"
-sleep 0.3
-import -frame -window "$box" "$shots/failure-report.png" || fail "no screenshot of the report"
-share=$(red_share "$shots/failure-report.png")
-awk -v s="$share" 'BEGIN {exit !(s > 0.01)}' || fail "the failure report shows no stop icon"
-xdotool key Return
-window_gone "$box" || fail "Enter did not dismiss the failure report"
+answer_box failure-report "> 0.01" "failure report for a missing log (stop icon)"
 kill -0 "$app_pid" 2>/dev/null || fail "the tool ended after the failure report"
 [ "$(ls "$work")" = "$(printf '%s\n' 'cq log.bin' 'cq log.bin.old')" ] ||
     fail "unexpected files after the failed conversion: $(ls "$work" | tr '\n' ' ')"

@@ -3,14 +3,7 @@
 #include <QFile>
 
 #ifdef _WIN32
-// Without its min and max macros, which break std::min, std::max and Qt's own headers.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "win32/WindowsApi.h"
 #endif
 
 namespace zentu {
