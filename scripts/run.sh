@@ -7,4 +7,4 @@ bash scripts/install-deps.sh build-essential cmake ninja-build qt6-base-dev font
 cmake -S . -B build/run -G Ninja -DCMAKE_BUILD_TYPE=Release -DZENTU_BUILD_GUI=ON \
     -DZENTU_BUILD_TESTS=OFF -DZENTU_BUILD_BENCH=OFF
 cmake --build build/run -j "$(nproc)"
-exec build/run/src/app/ConvertFromZentu
+exec build/run/src/qt-window/app/ConvertFromZentu

@@ -16,7 +16,7 @@ if [ $# -eq 0 ]; then
         -DZENTU_BUILD_TESTS=OFF -DZENTU_BUILD_BENCH=OFF
     cmake --build "$build" -j "$(( $(nproc) < 8 ? $(nproc) : 8 ))" --target ConvertFromZentu
 fi
-exe=$(realpath "$build/src/app/ConvertFromZentu")
+exe=$(realpath "$build/src/qt-window/app/ConvertFromZentu")
 [ -x "$exe" ] || { echo "FAIL: no executable at $exe" >&2; exit 1; }
 
 out=$(realpath -m "$build/e2e")
@@ -24,7 +24,7 @@ rm -rf "$out"
 mkdir -p "$out/screenshots" "$out/work"
 work="$out/work"
 shots="$out/screenshots"
-logtool=$(realpath tests/app/e2e-log.pl)
+logtool=$(realpath tests/qt-window/app/e2e-log.pl)
 
 xvfb_pid='' wm_pid='' app_pid=''
 cleanup() {
