@@ -76,13 +76,11 @@ int CommandLineTool::run(const std::vector<std::string> &arguments) {
 
 bool CommandLineTool::convert(const std::string &log) {
     return reportingFailures(log, [&] {
-        bool allRight = false;
         const ShowMessage showMessage = [&](const std::string &text) {
-            allRight = text == "All right!";
             m_out << log << ": " << text << std::endl;
         };
-        CorrectLogFile(log, showMessage, m_fileSystem);
-        return allRight;
+        return CorrectLogFile(log, showMessage, m_fileSystem).outcome ==
+               CorrectionOutcome::AllRight;
     });
 }
 
