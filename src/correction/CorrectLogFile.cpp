@@ -88,7 +88,8 @@ void copyRecords(File &log, File &output) {
 // temporaryPath to the log's path, and makes that durable. On a failure the corrected log is
 // removed, the log moved back and the failure raised.
 void moveIntoPlace(FileSystem &fileSystem, File &log, const std::string &logPath,
-                   const std::string &backupPath, const std::string &temporaryPath) {
+                   const std::string &backupPath, const std::string &temporaryPath,
+                   const FileIdentity &corrected) {
     try {
         // Another program may have moved the log away meanwhile; then nothing is deleted or
         // moved.
@@ -120,7 +121,7 @@ void moveIntoPlace(FileSystem &fileSystem, File &log, const std::string &logPath
         fileSystem.syncFolder(logPath);
     } catch (const EInOutError &failure) {
         // Not durable, so not done: the corrected log goes and the log comes back.
-        bool restored = fileSystem.remove(logPath);
+        bool restored = fileSystem.identityOf(logPath) == corrected && fileSystem.remove(logPath);
         if (restored) {
             try {
                 log.moveTo(logPath);
@@ -170,7 +171,9 @@ CorrectionResult CorrectLogFile(const std::string &logPath, const ShowMessage &s
         return {CorrectionOutcome::CopyFailed, failure};
     }
 
+    FileIdentity corrected;
     try {
+        corrected = output->identity();
         output->close();
     } catch (...) {
         fileSystem.remove(temporaryPath);
@@ -181,7 +184,7 @@ CorrectionResult CorrectLogFile(const std::string &logPath, const ShowMessage &s
         fileSystem.remove(temporaryPath);
         return {CorrectionOutcome::Stopped, nullptr};
     }
-    moveIntoPlace(fileSystem, *log, logPath, backupPath, temporaryPath);
+    moveIntoPlace(fileSystem, *log, logPath, backupPath, temporaryPath, corrected);
 
     // Nothing was written through the log's handle, so closing it cannot lose data; it only
     // lets the log go.
