@@ -2,8 +2,13 @@
 
 #include "BandFrequencyTable.h"
 #include "CorrectLogFile.h"
+#include "EInOutError.h"
 #include "FailureReportText.h"
 #include "LogCheck.h"
+#include "LogPath.h"
+#include "QuotedName.h"
+#include "StopRequest.h"
+#include "StopSignals.h"
 
 #include <cstdint>
 #include <exception>
@@ -16,6 +21,27 @@
 namespace zentu {
 
 namespace {
+
+// The failure's message as the companion reports it. On POSIX a code the table has no words of
+// its own for ("I/O error 1921") means nothing to the user; the system's words follow it.
+std::string failureMessage(const std::exception_ptr &failure) {
+    if (!failure)
+        return "Unknown failure";
+    try {
+        std::rethrow_exception(failure);
+    } catch (const EInOutError &error) {
+        const std::string message = error.what();
+        const std::string bare = EInOutError::messageForCode(error.code());
+        if (EInOutError::hasOwnMessage(error.code()) || error.systemDescription().empty() ||
+            message.compare(0, bare.size(), bare) != 0)
+            return message;
+        return bare + " (" + error.systemDescription() + ")" + message.substr(bare.size());
+    } catch (const std::exception &error) {
+        return error.what();
+    } catch (...) {
+        return "Unknown failure";
+    }
+}
 
 constexpr const char *ProgramName = "convert-from-zentu";
 constexpr const char *UsageLine = "Usage: convert-from-zentu [--check] [--] LOG...";
@@ -70,18 +96,43 @@ int CommandLineTool::run(const std::vector<std::string> &arguments) {
     for (const std::string &log : logs) {
         if (!(checkOnly ? check(log) : convert(log)))
             allWell = false;
+        // A log whose report could not be written is one the user never hears of: none follows.
+        if (!m_out.flush() || m_stopSignal != 0)
+            return ExitFailure;
     }
     return allWell ? ExitSuccess : ExitFailure;
 }
 
 bool CommandLineTool::convert(const std::string &log) {
-    return reportingFailures(log, [&] {
+    const std::string name = quotedName(log);
+    // A Ctrl+C, kill or hangup from here on stops the copy and puts the log back; the process
+    // ends by it once the log is safe and the user has been told.
+    StopSignals stopSignals;
+    bool allRight = false;
+    try {
         const ShowMessage showMessage = [&](const std::string &text) {
-            m_out << log << ": " << text << std::endl;
+            m_out << name << ": " << text << std::endl;
         };
-        return CorrectLogFile(log, showMessage, m_fileSystem).outcome ==
-               CorrectionOutcome::AllRight;
-    });
+        const CorrectionResult result = CorrectLogFile(log, showMessage, m_fileSystem);
+        switch (result.outcome) {
+        case CorrectionOutcome::AllRight:
+            allRight = true;
+            break;
+        case CorrectionOutcome::CopyFailed:
+            reportFailure(log, result.failure);
+            break;
+        case CorrectionOutcome::Stopped:
+            m_out.flush();
+            m_err << name << ": Interrupted; the log was left as it was." << std::endl;
+            break;
+        }
+    } catch (...) {
+        reportFailure(log, std::current_exception());
+    }
+    stopSignals.release();
+    // Also set when the signal came too late to stop the conversion: no further log is begun.
+    m_stopSignal = stopRequest();
+    return allRight;
 }
 
 bool CommandLineTool::check(const std::string &log) {
@@ -92,22 +143,31 @@ bool CommandLineTool::check(const std::string &log) {
 }
 
 bool CommandLineTool::reportingFailures(const std::string &log, const std::function<bool()> &work) {
-    std::string message;
     try {
         return work();
-    } catch (const std::exception &error) {
-        message = error.what();
     } catch (...) {
-        message = "Unknown failure";
+        reportFailure(log, std::current_exception());
     }
-    // What went to standard output so far comes first when both streams share a terminal.
-    m_out.flush();
-    m_err << log << ": " << failureReportText(message) << std::endl;
     return false;
 }
 
+void CommandLineTool::reportFailure(const std::string &log, const std::exception_ptr &failure) {
+    std::string message = failureMessage(failure);
+    // The backup's path in a message is quoted like the log's name, to keep one line.
+    const std::string backupPath = backupPathOf(log);
+    const std::string quotedBackupPath = quotedName(backupPath);
+    if (quotedBackupPath != backupPath) {
+        for (auto at = message.find(backupPath); at != std::string::npos;
+             at = message.find(backupPath, at + quotedBackupPath.size()))
+            message.replace(at, backupPath.size(), quotedBackupPath);
+    }
+    // What went to standard output so far comes first when both streams share a terminal.
+    m_out.flush();
+    m_err << quotedName(log) << ": " << failureReportText(message) << std::endl;
+}
+
 void CommandLineTool::printCheck(const std::string &log, const LogCheck &check) {
-    m_out << log << ":\n"
+    m_out << quotedName(log) << ":\n"
           << "  whole records: " << check.wholeRecords << '\n'
           << "  trailing bytes: " << check.trailingBytes << '\n';
     for (std::size_t row = 0; row < BandFrequencyTable.size(); ++row) {

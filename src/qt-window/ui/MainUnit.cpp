@@ -3,6 +3,7 @@
 #include "CorrectLogFile.h"
 #include "EightBitText.h"
 #include "MessageBox.h"
+#include "StopSignals.h"
 #include "WindowFont.h"
 
 #include <QGuiApplication>
@@ -35,9 +36,18 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent) {
 }
 
 void TForm1::ConvertButtonClick() {
-    CorrectLogFile(eightBitPath(ui.OpenEdit->text()), [this](const std::string &text) {
+    // A logout's SIGTERM or SIGHUP during the conversion stops it and puts the log back; then
+    // the window ends as the signal would have ended it, before any box.
+    StopSignals stopSignals;
+    const auto endIfStopped = [&] {
+        stopSignals.release();
+        StopSignals::endProcessIfStopped();
+    };
+    CorrectLogFile(eightBitPath(ui.OpenEdit->text()), [&](const std::string &text) {
+        endIfStopped();
         showInformationBox(this, QString::fromStdString(text));
     });
+    endIfStopped();
 }
 
 void TForm1::ExitButtonClick() {
