@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <set>
 
 namespace zentu {
@@ -52,47 +54,67 @@ struct Scene {
     }
 };
 
-Conversion failureWith(int code) {
-    Conversion conversion;
-    conversion.errorCode = code;
-    conversion.errorMessage = EInOutError::messageForCode(code);
-    return conversion;
+bool isTemporary(const std::string &path, const Scene &scene) {
+    return path.starts_with(scene.log + ".~");
 }
 
-// What the user must be told when the first failing operation is the one named.
-Conversion expectedReport(const std::string &failed, Mode mode, int code) {
+// What the user must be told when the first failing operation is the one given: the report of
+// runConversion, and for "Error!" the code of the failure behind it.
+// next is the operation after it in a clean run.
+std::string expectedReport(const FailingFileSystem::Operation &failed,
+                           const FailingFileSystem::Operation &next, const Scene &scene, Mode mode,
+                           int code) {
     const bool once = mode == Mode::Once;
-    const std::set<std::string> copying{"size", "position", "read", "write", "flush"};
-    if (copying.count(failed)) {
-        // "Error!" while the files are open; from then on the closes fail too.
-        Conversion conversion = once ? Conversion{} : failureWith(code);
-        conversion.messages = {"Error!"};
-        return conversion;
-    }
-    if (failed == "close") {
-        Conversion conversion = failureWith(code);
-        conversion.messages = {"All right!"};
-        return conversion;
-    }
-    if (once && failed == "directoryExists")
-        return Conversion{{"All right!"}, std::nullopt, {}};
-    // An existence test or delete that fails leaves the earlier backup in the rename's way.
-    if (once && (failed == "fileExists" || failed == "remove"))
-        return failureWith(183);
-    return failureWith(code);
+    const std::string &name = failed.name;
+    const std::string error = "EInOutError " + std::to_string(code) + ": ";
+    const std::string failure = error + EInOutError::messageForCode(code);
+    const bool onLog = failed.path == scene.log || failed.path == scene.backup;
+    if (name == "pathFits")
+        return "EInOutError 3: Invalid filename";
+    // Questions that answer "no": the backup is not the log, nobody holds it.
+    if (once && (name == "isHeld" || (name == "identityOf" && failed.path == scene.backup)))
+        return "All right!";
+    // The creation of the temporary file fails next.
+    if (name == "isHeld" || (name == "identityOf" && failed.path == scene.backup))
+        return failure;
+    // The log's path no longer leads to the log, unless the comparison with the log's identity
+    // comes next and fails too.
+    if (name == "identityOf")
+        return !once && next.name == "identity" ? failure : "EInOutError 32: I/O error 32";
+    const std::set<std::string> copying{"size",          "position", "read",      "write",
+                                        "setAttributes", "flush",    "attributes"};
+    if (copying.count(name))
+        return "Error! (" + std::to_string(code) + ")";
+    // An existence test or delete that fails leaves the old backup in the move's way.
+    if (name == "fileExists" || name == "remove")
+        return once ? "EInOutError 183: I/O error 183" : failure;
+    // The log is never written through, so a failed close of it loses nothing.
+    if (name == "close" && onLog)
+        return "All right!";
+    // Putting the log back fails too from here on.
+    if (!once && (name == "rename" || name == "syncFolder"))
+        return failure + ". The log could not be put back and is now at " + scene.backup;
+    return failure;
+}
+
+std::string reportOf(const Conversion &conversion) {
+    std::string report = conversion.toString();
+    if (conversion.copyFailureCode)
+        report += " (" + std::to_string(*conversion.copyFailureCode) + ")";
+    return report;
 }
 
 class CorrectLogFileFaultTest : public testing::TestWithParam<SweepCase> {};
 
 // Fails every operation of a conversion in turn. Whatever fails, the log is never lost: it is
 // either corrected with "All right!" shown, or back at its path as it was, or, only where putting
-// it back was made to fail as well, still whole at the backup path.
+// it back was made to fail as well, still whole at the backup path, and the failure says so.
 TEST_P(CorrectLogFileFaultTest, NeverLosesTheLog) {
     const SweepCase sweep = GetParam();
 
-    // A clean run gives the number of operations to sweep over. "All right!" must come once the
-    // new log is on stable storage and before either file is closed.
-    int operationCount = 0;
+    // A clean run gives the operations to sweep over. "All right!" comes only once everything
+    // is done: the corrected log durable, closed and in place, and the log closed.
+    std::vector<FailingFileSystem::Operation> clean;
     {
         Scene scene;
         FailingFileSystem counting(systemFileSystem(), 0, sweep.code, sweep.mode);
@@ -106,48 +128,68 @@ TEST_P(CorrectLogFileFaultTest, NeverLosesTheLog) {
             },
             counting);
         ASSERT_EQ(messages, std::vector<std::string>{"All right!"});
-        const auto isFlushOfLog = [&](const auto &op) {
-            return op.name == "flush" && op.path == scene.log;
-        };
-        const auto isClose = [](const auto &op) { return op.name == "close"; };
-        EXPECT_TRUE(std::any_of(beforeMessage.begin(), beforeMessage.end(), isFlushOfLog));
-        EXPECT_FALSE(std::any_of(beforeMessage.begin(), beforeMessage.end(), isClose));
-        operationCount = static_cast<int>(counting.operations().size());
+        clean = counting.operations();
+        EXPECT_EQ(beforeMessage.size(), clean.size()) << "operations after the message";
+        const std::set<std::string> changing{"flush",  "close",      "remove",
+                                             "moveTo", "syncFolder", "rename"};
+        std::vector<std::string> order;
+        for (const auto &op : clean) {
+            if (changing.count(op.name))
+                order.push_back(op.name + (isTemporary(op.path, scene) ? " temporary"
+                                           : op.path == scene.log      ? " log"
+                                                                       : " backup"));
+        }
+        EXPECT_EQ(order, (std::vector<std::string>{
+                             "flush temporary", "close temporary", "remove backup", "moveTo log",
+                             "rename temporary", "syncFolder log", "close backup"}));
     }
-    ASSERT_GT(operationCount, 0);
+    ASSERT_FALSE(clean.empty());
 
-    for (int failAt = 1; failAt <= operationCount; ++failAt) {
+    for (std::size_t failAt = 1; failAt <= clean.size(); ++failAt) {
         Scene scene;
-        FailingFileSystem failing(systemFileSystem(), failAt, sweep.code, sweep.mode);
+        FailingFileSystem failing(systemFileSystem(), static_cast<int>(failAt), sweep.code,
+                                  sweep.mode);
         const Conversion conversion = test::runConversion(scene.log, failing);
 
         const auto &operations = failing.operations();
-        ASSERT_GE(static_cast<int>(operations.size()), failAt);
-        const std::string failed = operations[failAt - 1].name;
-        ASSERT_TRUE(operations[failAt - 1].failed);
-        SCOPED_TRACE("operation " + std::to_string(failAt) + " (" + failed + ") failed");
+        ASSERT_GE(operations.size(), failAt);
+        const FailingFileSystem::Operation failed = operations[failAt - 1];
+        ASSERT_TRUE(failed.failed);
+        SCOPED_TRACE("operation " + std::to_string(failAt) + " (" + failed.name + " " +
+                     failed.path + ") failed");
 
-        const Conversion expected = expectedReport(failed, sweep.mode, sweep.code);
-        EXPECT_EQ(conversion.toString(), expected.toString());
+        const FailingFileSystem::Operation &next = clean[std::min(failAt, clean.size() - 1)];
+        EXPECT_EQ(reportOf(conversion),
+                  expectedReport(failed, next, scene, sweep.mode, sweep.code));
 
-        const bool fileAtLog = std::filesystem::exists(scene.log);
-        const Bytes atLog = fileAtLog ? test::readFile(scene.log) : Bytes{};
-        if (!expected.errorCode && expected.messages == std::vector<std::string>{"All right!"}) {
+        namespace fs = std::filesystem;
+        const auto contentOf = [](const std::string &path) {
+            return fs::exists(path) ? std::optional<Bytes>(test::readFile(path)) : std::nullopt;
+        };
+        const std::optional<Bytes> atLog = contentOf(scene.log);
+        const std::optional<Bytes> atBackup = contentOf(scene.backup);
+        std::vector<std::string> temporaries;
+        for (const std::string &name : scene.dir.names()) {
+            if (isTemporary(scene.dir.file(name), scene))
+                temporaries.push_back(name);
+        }
+        const bool removeMadeToFail =
+            std::any_of(operations.begin(), operations.end(),
+                        [](const auto &op) { return op.failed && op.name == "remove"; });
+        EXPECT_TRUE(temporaries.empty() || removeMadeToFail) << "a temporary file is left";
+
+        if (conversion.messages == std::vector<std::string>{"All right!"}) {
             EXPECT_EQ(atLog, scene.corrected());
-            EXPECT_EQ(test::readFile(scene.backup), scene.original);
-            continue;
+            EXPECT_EQ(atBackup, scene.original);
+        } else if (atLog == scene.original) {
+            // Back as it was; the old backup is gone only once the log was moved.
+            EXPECT_TRUE(!atBackup || *atBackup == Bytes(500, 0xEE));
+        } else {
+            EXPECT_TRUE(conversion.errorMessage.ends_with("is now at " + scene.backup))
+                << "the log is not back at its path and nobody is told";
+            EXPECT_EQ(atBackup, scene.original) << "the log is lost";
+            EXPECT_TRUE(!atLog || *atLog == scene.corrected()) << "a partial log at the path";
         }
-        if (fileAtLog && atLog == scene.original)
-            continue;
-        bool restoreMadeToFail = false;
-        for (std::size_t i = static_cast<std::size_t>(failAt); i < operations.size(); ++i) {
-            if (operations[i].failed &&
-                (operations[i].name == "rename" || operations[i].name == "remove"))
-                restoreMadeToFail = true;
-        }
-        EXPECT_TRUE(restoreMadeToFail) << "the log is not back at its path";
-        ASSERT_TRUE(std::filesystem::exists(scene.backup)) << "the log is lost";
-        EXPECT_EQ(test::readFile(scene.backup), scene.original) << "the log is lost";
     }
 }
 
