@@ -14,7 +14,8 @@ build=${1:-build/e2e}
 if [ $# -eq 0 ]; then
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZENTU_BUILD_GUI=ON \
         -DZENTU_BUILD_TESTS=OFF -DZENTU_BUILD_BENCH=OFF
-    cmake --build "$build" -j "$(( $(nproc) < 8 ? $(nproc) : 8 ))" --target ConvertFromZentu
+    cmake --build "$build" -j "$(( $(nproc) < 8 ? $(nproc) : 8 ))" --target ConvertFromZentu \
+        make-sample-log
 fi
 exe=$(realpath "$build/src/qt-window/app/ConvertFromZentu")
 [ -x "$exe" ] || { echo "FAIL: no executable at $exe" >&2; exit 1; }
@@ -24,7 +25,7 @@ rm -rf "$out"
 mkdir -p "$out/screenshots" "$out/work"
 work="$out/work"
 shots="$out/screenshots"
-logtool=$(realpath tests/qt-window/app/e2e-log.pl)
+samplelog=$(realpath "$build/tools/sample-log/make-sample-log")
 
 xvfb_pid='' wm_pid='' app_pid=''
 cleanup() {
@@ -101,7 +102,9 @@ xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did 
 
 echo "== starting ConvertFromZentu on $DISPLAY"
 log="$work/cq log.bin"
-perl "$logtool" make "$log"
+"$samplelog" --records 3 --trailing 2 "$log"
+"$samplelog" --records 3 --trailing 2 "$out/original.bin"
+"$samplelog" --records 3 --corrected "$out/corrected.bin"
 (cd "$work" && exec "$exe") >"$out/app.log" 2>&1 &
 app_pid=$!
 window=$(window_named 'Correct log file Zentu test') || fail "the main window did not come up"
@@ -122,7 +125,8 @@ echo "== converting a log: type its path, Tab, Enter"
 xdotool type --delay 20 "$log"
 xdotool key Tab Return
 answer_box information-box "< 0.001" "information box after Convert (no icon)"
-perl "$logtool" check "$log" || fail "the files on disk are wrong"
+cmp -s "$log.old" "$out/original.bin" && cmp -s "$log" "$out/corrected.bin" ||
+    fail "the files on disk are wrong"
 
 echo "== a missing log: the failure report, and the window goes on"
 xdotool key shift+Tab
