@@ -4,13 +4,13 @@
 
 namespace zentu::test {
 
-class CrashingFileSystem;
+class InterruptingFileSystem;
 
-// A file handed out by CrashingFileSystem: each of its calls counts as one operation of that
+// A file handed out by InterruptingFileSystem: each of its calls counts as one operation of that
 // file system.
-class CrashingFile final : public ForwardingFile {
+class InterruptingFile final : public ForwardingFile {
 public:
-    CrashingFile(CrashingFileSystem &fileSystem, std::unique_ptr<File> target);
+    InterruptingFile(InterruptingFileSystem &fileSystem, std::unique_ptr<File> target);
 
     void read(std::span<std::uint8_t> buffer) override;
     void write(std::span<const std::uint8_t> buffer) override;
@@ -24,7 +24,7 @@ public:
     void moveTo(const std::string &path) override;
 
 private:
-    CrashingFileSystem &m_fileSystem;
+    InterruptingFileSystem &m_fileSystem;
 };
 
 } // namespace zentu::test
