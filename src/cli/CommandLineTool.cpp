@@ -22,24 +22,25 @@ namespace zentu {
 
 namespace {
 
-// The failure's message as the companion reports it. On POSIX a code the table has no words of
-// its own for ("I/O error 1921") means nothing to the user; the system's words follow it.
-std::string failureMessage(const std::exception_ptr &failure) {
+// The failure's message as the companion reports it, with the period rule. On POSIX a code the
+// table has no words of its own for ("I/O error 1921") means nothing to the user; the system's
+// words follow it.
+std::string failureText(const std::exception_ptr &failure) {
     if (!failure)
-        return "Unknown failure";
+        return failureReportText("Unknown failure");
     try {
         std::rethrow_exception(failure);
     } catch (const EInOutError &error) {
-        const std::string message = error.what();
+        const std::string message = failureReportText(error.what());
         const std::string bare = EInOutError::messageForCode(error.code());
         if (EInOutError::hasOwnMessage(error.code()) || error.systemDescription().empty() ||
             message.compare(0, bare.size(), bare) != 0)
             return message;
         return bare + " (" + error.systemDescription() + ")" + message.substr(bare.size());
     } catch (const std::exception &error) {
-        return error.what();
+        return failureReportText(error.what());
     } catch (...) {
-        return "Unknown failure";
+        return failureReportText("Unknown failure");
     }
 }
 
@@ -152,7 +153,7 @@ bool CommandLineTool::reportingFailures(const std::string &log, const std::funct
 }
 
 void CommandLineTool::reportFailure(const std::string &log, const std::exception_ptr &failure) {
-    std::string message = failureMessage(failure);
+    std::string message = failureText(failure);
     // The backup's path in a message is quoted like the log's name, to keep one line.
     const std::string backupPath = backupPathOf(log);
     const std::string quotedBackupPath = quotedName(backupPath);
@@ -163,7 +164,7 @@ void CommandLineTool::reportFailure(const std::string &log, const std::exception
     }
     // What went to standard output so far comes first when both streams share a terminal.
     m_out.flush();
-    m_err << quotedName(log) << ": " << failureReportText(message) << std::endl;
+    m_err << quotedName(log) << ": " << message << std::endl;
 }
 
 void CommandLineTool::printCheck(const std::string &log, const LogCheck &check) {
