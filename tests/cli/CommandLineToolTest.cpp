@@ -184,17 +184,25 @@ TEST_F(CommandLineToolTest, ConvertsEveryLogAndReportsEachFailureWithItsCause) {
 
     EXPECT_EQ(status, CommandLineTool::ExitFailure);
     EXPECT_EQ(stopSignal, 0);
+#ifdef _WIN32
+    const std::string Exists; // Windows users know the code itself
+#else
+    const std::string Exists = " (File exists)";
+#endif
     // "All right!" only once the corrected log is in place: d.log's failed close comes first.
     EXPECT_EQ(out.str(), "a.log: All right!\n"
                          "c.log: Error!\n"
                          "e.log: All right!\n");
     // A code outside the table carries the system's words; one inside keeps its own.
-    EXPECT_EQ(err.str(), "missing.log: File not found.\n"
-                         "b.log: I/O error 183 (File exists).\n"
-                         "c.log: I/O error 112 (No space left on device).\n"
-                         "d.log: I/O error 1 (Input/output error).\n"
-                         "f.log: I/O error 1921 (Too many levels of symbolic links). The log could "
-                         "not be put back and is now at f.log.old.\n");
+    EXPECT_EQ(err.str(),
+              "missing.log: File not found.\n"
+              "b.log: I/O error 183" +
+                  Exists +
+                  ".\n"
+                  "c.log: I/O error 112 (No space left on device).\n"
+                  "d.log: I/O error 1 (Input/output error).\n"
+                  "f.log: I/O error 1921 (Too many levels of symbolic links). The log could "
+                  "not be put back and is now at f.log.old.\n");
     for (const char *name : {"a.log", "e.log"}) {
         EXPECT_EQ(test::readFile(name), corrected(ThreeRecords)) << name;
         EXPECT_EQ(test::readFile(std::string(name) + ".old"), ThreeRecords) << name;
@@ -241,6 +249,9 @@ TEST_F(CommandLineToolTest, ReportsAnyFailureWithThePeriodRule) {
 // A name with control characters is quoted as a shell reads it, in every line that names it,
 // so that each log is one line and no line can pass for another log's.
 TEST_F(CommandLineToolTest, QuotesNamesWithControlCharacters) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows file names cannot hold control characters";
+#endif
     const std::string name = "a\nb: Error!";
     test::writeFile(name, ThreeRecords);
     fileSystem.failMoveOf = "tab\there";
@@ -256,6 +267,20 @@ TEST_F(CommandLineToolTest, QuotesNamesWithControlCharacters) {
     EXPECT_EQ(run({"--check", name}), CommandLineTool::ExitSuccess);
     EXPECT_EQ(out.str().substr(0, out.str().find('\n') + 1), "'a'$'\\n''b: Error!':\n");
 }
+
+#ifdef _WIN32
+// The console's events reach a process on a thread of the system's; the process test sends
+// them. Here the request they make is made directly.
+constexpr int StopSignalNumbers[] = {SIGINT, SIGBREAK, SIGTERM};
+void sendStop(int signal) {
+    requestStop(signal);
+}
+#else
+constexpr int StopSignalNumbers[] = {SIGINT, SIGTERM, SIGHUP};
+void sendStop(int signal) {
+    std::raise(signal);
+}
+#endif
 
 // A Ctrl+C, kill or hangup while a log is converted stops the copy: the log is as it was, no
 // temporary file is left, the user is told, and no later log is begun. One that comes after
@@ -273,7 +298,7 @@ TEST_F(CommandLineToolTest, StopSignalsPutTheLogBackAndEndTheRun) {
                    {"last record", 5},
                    {"flush", 0},
                    {"after the move", -1}};
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int signal : StopSignalNumbers) {
         for (const auto &moment : moments) {
             SCOPED_TRACE(std::string(moment.when) + ", signal " + std::to_string(signal));
             std::filesystem::remove("a.log.old");
@@ -281,11 +306,11 @@ TEST_F(CommandLineToolTest, StopSignalsPutTheLogBackAndEndTheRun) {
             test::writeFile("b.log", log);
             fileSystem.onWrite = [&](int record) {
                 if (record == moment.record)
-                    std::raise(signal);
+                    sendStop(signal);
             };
             fileSystem.onSyncFolder = [&] {
                 if (moment.record < 0)
-                    std::raise(signal);
+                    sendStop(signal);
             };
 
             EXPECT_EQ(run({"a.log", "b.log"}), CommandLineTool::ExitFailure);
