@@ -2,6 +2,9 @@
 #include "CorrectLogFile.h"
 #include "EInOutError.h"
 #include "FailingFileSystem.h"
+#include "ForwardingFile.h"
+#include "ForwardingFileSystem.h"
+#include "IoErrorCode.h"
 #include "LogFixtures.h"
 #include "TempDir.h"
 
@@ -190,6 +193,130 @@ TEST_P(CorrectLogFileFaultTest, NeverLosesTheLog) {
             EXPECT_EQ(atBackup, scene.original) << "the log is lost";
             EXPECT_TRUE(!atLog || *atLog == scene.corrected()) << "a partial log at the path";
         }
+    }
+}
+
+// The failures that come once the copy is done, each injected alone: what the user is told,
+// and where the log is.
+struct LateFaults {
+    bool closeTemporary = false; // closing the corrected log fails (code 1, as a real close)
+    bool rename = false;         // moving the corrected log to the log's path fails
+    bool syncFolder = false;     // making the moves durable fails (EIO)
+    bool moveBack = false;       // and then putting the log back fails too
+};
+
+class LateFaultFileSystem final : public test::ForwardingFileSystem {
+public:
+    explicit LateFaultFileSystem(const LateFaults &faults)
+        : ForwardingFileSystem(systemFileSystem()), m_faults(faults) {}
+
+    void rename(const std::string &from, const std::string &to) override {
+        if (m_faults.rename)
+            throw EInOutError(IoErrorCode::AccessDenied);
+        ForwardingFileSystem::rename(from, to);
+    }
+    void syncFolder(const std::string &path) override {
+        if (m_faults.syncFolder)
+            throw EInOutError(IoErrorCode::DeviceIoError);
+        ForwardingFileSystem::syncFolder(path);
+    }
+    std::unique_ptr<File> openLog(const std::string &path) override {
+        return std::make_unique<Log>(ForwardingFileSystem::openLog(path), m_faults.moveBack);
+    }
+    std::unique_ptr<File> createNew(const std::string &path) override {
+        return std::make_unique<Temporary>(ForwardingFileSystem::createNew(path),
+                                           m_faults.closeTemporary);
+    }
+
+private:
+    // Fails every move after the first, that is the move back.
+    class Log final : public test::ForwardingFile {
+    public:
+        Log(std::unique_ptr<File> file, bool failMoveBack)
+            : ForwardingFile(std::move(file)), m_failMoveBack(failMoveBack) {}
+        void moveTo(const std::string &path) override {
+            if (m_failMoveBack && m_moves++ > 0)
+                throw EInOutError(IoErrorCode::AccessDenied);
+            ForwardingFile::moveTo(path);
+        }
+
+    private:
+        bool m_failMoveBack;
+        int m_moves = 0;
+    };
+
+    // Closes, and then reports the close failed.
+    class Temporary final : public test::ForwardingFile {
+    public:
+        Temporary(std::unique_ptr<File> file, bool failClose)
+            : ForwardingFile(std::move(file)), m_failClose(failClose) {}
+        void close() override {
+            ForwardingFile::close();
+            if (m_failClose && !m_failed) {
+                m_failed = true;
+                throw EInOutError(IoErrorCode::CloseFailed);
+            }
+        }
+
+    private:
+        bool m_failClose;
+        bool m_failed = false;
+    };
+
+    LateFaults m_faults;
+};
+
+// Nothing is shown: neither "All right!", since the outcome was not final, nor "Error!", which
+// would say the log is back. The failure says where the log is when it is not back.
+TEST(CorrectLogFileFaultReportTest, LateFailuresTellWhereTheLogIs) {
+    const std::string notBack = ". The log could not be put back and is now at ";
+    const struct {
+        const char *name;
+        LateFaults faults;
+        std::string report; // the backup's path follows when it ends with notBack
+        bool logBack;
+        bool oldBackupKept;
+    } cases[] = {
+        {"close of the corrected log",
+         {.closeTemporary = true},
+         "EInOutError 1: I/O error 1",
+         true,
+         true},
+        {"move into place", {.rename = true}, "EInOutError 5: File access denied", true, false},
+        {"move into place and back",
+         {.rename = true, .moveBack = true},
+         "EInOutError 5: File access denied" + notBack,
+         false,
+         false},
+        {"folder sync", {.syncFolder = true}, "EInOutError 1117: I/O error 1117", true, false},
+        {"folder sync and move back",
+         {.syncFolder = true, .moveBack = true},
+         "EInOutError 1117: I/O error 1117" + notBack,
+         false,
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        LateFaultFileSystem faulty(c.faults);
+        const Conversion conversion = test::runConversion(scene.log, faulty);
+
+        const bool toldWhere = c.report.ends_with(notBack);
+        EXPECT_EQ(conversion.toString(), c.report + (toldWhere ? scene.backup : ""));
+        std::vector<std::string> names;
+        if (c.logBack) {
+            EXPECT_EQ(test::readFile(scene.log), scene.original);
+            names.push_back("cq.log");
+        } else {
+            EXPECT_EQ(test::readFile(scene.backup), scene.original);
+        }
+        if (c.oldBackupKept) {
+            EXPECT_EQ(test::readFile(scene.backup), Bytes(500, 0xEE));
+        }
+        if (c.oldBackupKept || !c.logBack)
+            names.push_back("cq.log.old");
+        // Neither the corrected log nor a temporary file is left.
+        EXPECT_EQ(scene.dir.names(), names);
     }
 }
 
