@@ -176,7 +176,8 @@ CorrectionResult CorrectLogFile(const std::string &logPath, const ShowMessage &s
         corrected = output->identity();
         output->close();
     } catch (...) {
-        fileSystem.remove(temporaryPath);
+        // Closed first: Windows deletes no file that is still open without delete sharing.
+        discardOutput();
         throw;
     }
     // The last point at which a stop leaves no trace.
