@@ -50,8 +50,8 @@ constexpr const char *UsageLine = "Usage: convert-from-zentu [--check] [--] LOG.
 constexpr const char *HelpText =
     R"(Corrects Zentu log files. For every record labelled 10m, 15m, 20m, 40m, 80m or 160m
 the frequency is set to the band's lower edge; every other byte is kept. Each LOG
-is first kept unchanged as LOG.old, replacing an older backup, and is put back as
-it was if the conversion fails.
+is kept unchanged as LOG.old, replacing an older backup, once its corrected copy
+is complete; a conversion that fails or is interrupted leaves it as it was.
 
 Options:
   --check    read each LOG and tell what a conversion would change; write nothing
@@ -60,7 +60,8 @@ Options:
   --         take every later argument as a LOG, even one that starts with "-"
 
 Exit status: 0 when every LOG came out "All right!" (or was checked), 1 when any
-did not, 2 for a wrong command line.
+did not or the output could not be written, 2 for a wrong command line; after
+Ctrl+C or a kill, the signal's.
 )";
 
 } // namespace
