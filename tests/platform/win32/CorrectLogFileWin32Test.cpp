@@ -81,6 +81,18 @@ TEST_F(CorrectLogFileWin32Test, BackupPathThatIsAFolderIsAnExistingTarget) {
     EXPECT_TRUE(shown.empty());
 }
 
+// A hard link is one file under two names: deleting the "old backup" would delete the log.
+TEST_F(CorrectLogFileWin32Test, LogHardLinkedToItsBackupIsRefused) {
+    ASSERT_TRUE(::CreateHardLinkA(backupPath.c_str(), logPath.c_str(), nullptr))
+        << ::GetLastError();
+    EXPECT_EQ(convert(logPath, shown, fileSystem),
+              "The log and its backup " + backupPath + " are one file");
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(readFile(logPath), log);
+    EXPECT_EQ(readFile(backupPath), log);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"a b.log", "a b.log.old"}));
+}
+
 // The system's file layer with one call made to fail: the creation of a file, or its Nth write.
 class FailingFileSystem final : public test::ForwardingFileSystem {
 public:

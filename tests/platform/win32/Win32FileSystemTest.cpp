@@ -181,7 +181,14 @@ TEST_F(Win32FileSystemTest, OpenLogHoldsTheFileWhereverItIsMoved) {
     const FileIdentity identity = held->identity();
     EXPECT_TRUE(fileSystem.isHeld(log));
     EXPECT_EQ(test::ioErrorCodeOf([&] { fileSystem.openLog(log); }), ERROR_SHARING_VIOLATION);
-    EXPECT_EQ(fileSystem.openForReading(log)->size(), 312u);
+    // Others may read it if they let it be moved meanwhile; openForReading does not, so a check
+    // of a log under conversion is a sharing violation too.
+    const HANDLE reader = openElsewhere(log, GENERIC_READ);
+    EXPECT_NE(reader, INVALID_HANDLE_VALUE) << ::GetLastError();
+    if (reader != INVALID_HANDLE_VALUE)
+        ::CloseHandle(reader);
+    EXPECT_EQ(test::ioErrorCodeOf([&] { fileSystem.openForReading(log); }),
+              ERROR_SHARING_VIOLATION);
 
     EXPECT_EQ(test::ioErrorCodeOf([&] { held->moveTo(dir.file("taken")); }), 183);
     EXPECT_EQ(held->path(), log);
