@@ -81,6 +81,27 @@ TEST_F(CorrectLogFileWin32Test, BackupPathThatIsAFolderIsAnExistingTarget) {
     EXPECT_TRUE(shown.empty());
 }
 
+// The log is moved through its handle, which takes the name in UTF-16: a name outside ASCII
+// must come out as the backup's 8-bit name, not as another one.
+TEST_F(CorrectLogFileWin32Test, NameOutsideAsciiKeepsItsBackupName) {
+    // "café" in the ANSI code page, whichever it is.
+    const wchar_t wide[] = L"caf\u00e9.log";
+    char name[32] = {};
+    BOOL lost = FALSE;
+    if (::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, -1, name, sizeof name, nullptr,
+                              &lost) == 0 ||
+        lost)
+        GTEST_SKIP() << "the ANSI code page has no e with acute accent";
+    const std::string path = dir.file(name);
+    writeFile(path, log);
+    EXPECT_EQ(convert(path, shown, fileSystem), "");
+    EXPECT_EQ(shown, std::vector<std::string>{"All right!"});
+    EXPECT_EQ(readFile(path + ".old"), log);
+    EXPECT_EQ(readFile(path).size(), 3 * LogRecordSize);
+    // The fixture's log, and this one with its backup under the name asked for: nothing else.
+    EXPECT_EQ(dir.names().size(), 3u);
+}
+
 // A hard link is one file under two names: deleting the "old backup" would delete the log.
 TEST_F(CorrectLogFileWin32Test, LogHardLinkedToItsBackupIsRefused) {
     ASSERT_TRUE(::CreateHardLinkA(backupPath.c_str(), logPath.c_str(), nullptr))
