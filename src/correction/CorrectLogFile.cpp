@@ -95,6 +95,10 @@ void moveIntoPlace(FileSystem &fileSystem, File &log, const std::string &logPath
         // moved.
         if (fileSystem.identityOf(logPath) != log.identity())
             throw EInOutError(IoErrorCode::SharingViolation);
+        // A conversion of the backup itself may have begun since this one looked; the file it
+        // holds is not this one's to delete.
+        if (fileSystem.isHeld(backupPath))
+            throw EInOutError(IoErrorCode::SharingViolation);
         // If the old backup cannot be deleted, the move fails on it.
         if (fileSystem.fileExists(backupPath))
             fileSystem.remove(backupPath);

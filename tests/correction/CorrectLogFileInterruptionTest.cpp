@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <future>
+#include <thread>
 
 namespace zentu {
 namespace {
@@ -159,6 +161,42 @@ TEST(CorrectLogFileInterruptionTest, SecondConversionAtEveryOperation) {
         EXPECT_EQ(scene.dir.names(),
                   (std::vector<std::string>{"cq.log", "cq.log.old", "other.log", "other.log.old"}));
     }
+}
+
+// A conversion of the backup itself, started while the log's conversion copies, holds the
+// backup: the log's conversion must not delete it when it moves its files into place, or the
+// backup would exist nowhere once the other conversion found it gone.
+TEST(CorrectLogFileInterruptionTest, BackupTakenForConversionMeanwhileIsNotDeleted) {
+    const std::vector<std::string> clean = operationsOfACleanRun();
+    const int firstRead = static_cast<int>(numberOf(clean, "read"));
+    Scene scene;
+
+    std::promise<void> backupHeld;
+    std::promise<void> logDone;
+    std::shared_future<void> logDoneFuture = logDone.get_future().share();
+    Conversion ofBackup;
+    std::thread backupConversion;
+    InterruptingFileSystem logFiles(systemFileSystem(), firstRead, [&] {
+        backupConversion = std::thread([&] {
+            // Waits, holding the backup, until the log's conversion has ended.
+            InterruptingFileSystem backupFiles(systemFileSystem(), firstRead, [&] {
+                backupHeld.set_value();
+                logDoneFuture.wait();
+            });
+            ofBackup = test::runConversion(scene.backup, backupFiles);
+        });
+        backupHeld.get_future().wait();
+    });
+    const Conversion ofLog = test::runConversion(scene.log, logFiles);
+    logDone.set_value();
+    backupConversion.join();
+
+    EXPECT_EQ(ofLog.toString(), "EInOutError 32: I/O error 32");
+    EXPECT_EQ(ofBackup.toString(), "All right!");
+    EXPECT_EQ(test::readFile(scene.log), scene.original);
+    EXPECT_EQ(test::readFile(scene.backup + ".old"), scene.oldBackup);
+    EXPECT_EQ(scene.dir.names(),
+              (std::vector<std::string>{"cq.log", "cq.log.old", "cq.log.old.old"}));
 }
 
 } // namespace
