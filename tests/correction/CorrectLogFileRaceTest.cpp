@@ -6,6 +6,7 @@
 #include "CorrectLogFile.h"
 #include "FailingFileSystem.h"
 #include "LogFixtures.h"
+#include "SampleLog.h"
 #include "TempDir.h"
 
 #ifndef _WIN32
@@ -29,7 +30,7 @@ using test::Bytes;
 
 constexpr int Rounds = 12;
 // Large enough that the two runs overlap: a conversion takes many milliseconds.
-constexpr std::size_t Records = 8000;
+constexpr std::uint64_t Records = 8000;
 
 const std::string Refused = "EInOutError 32: I/O error 32";
 
@@ -53,15 +54,12 @@ std::string convertAndWatch(const std::string &path) {
 using RaceStarter = std::function<std::array<std::string, 2>(const std::string &path)>;
 
 void raceAgainAndAgain(const RaceStarter &start) {
-    std::vector<LogRecord> records;
-    for (std::size_t i = 0; i < Records; ++i)
-        records.push_back(test::makeRecord(i % 2 ? "20m" : "40m",
-                                           7010000.0 + static_cast<double>(i),
-                                           static_cast<std::uint8_t>(i)));
-    const Bytes original = test::makeLog(records);
-    Bytes corrected = original;
-    for (std::size_t i = 0; i < Records; ++i)
-        test::setFrequencyBytes(corrected, i, test::edgeBytesOf(i % 2 ? "20m" : "40m"));
+    test::TempDir samples;
+    sample::writeSampleLog(samples.file("log"), Records, 0, false);
+    sample::writeSampleLog(samples.file("corrected"), Records, 0, true);
+    const Bytes original = test::readFile(samples.file("log"));
+    const Bytes corrected = test::readFile(samples.file("corrected"));
+    ASSERT_NE(original, corrected);
 
     int overlapping = 0;
     for (int round = 0; round < Rounds; ++round) {
