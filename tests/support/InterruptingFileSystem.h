@@ -18,7 +18,8 @@ public:
     static constexpr int CrashExitCode = 86;
 
     // interruptAfter counts from 1; 0 never interrupts, for counting the operations of a clean
-    // run. interruption runs after the operation; none ends the process.
+    // run. interruption runs after the operation, even one that failed, and must not throw;
+    // none ends the process.
     InterruptingFileSystem(FileSystem &target, int interruptAfter,
                            std::function<void()> interruption = {});
 
