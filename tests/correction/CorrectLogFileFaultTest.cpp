@@ -61,23 +61,23 @@ bool isTemporary(const std::string &path, const Scene &scene) {
     return path.starts_with(scene.log + ".~");
 }
 
-// What the user must be told when the first failing operation is the one given: the report of
-// runConversion, and for "Error!" the code of the failure behind it.
-// next is the operation after it in a clean run.
+// What the user must be told when the first failing operation is the one given (next is the
+// one after it in a clean run): the report of runConversion, and for "Error!" the code of the
+// failure behind it.
 std::string expectedReport(const FailingFileSystem::Operation &failed,
                            const FailingFileSystem::Operation &next, const Scene &scene, Mode mode,
                            int code) {
     const bool once = mode == Mode::Once;
     const std::string &name = failed.name;
-    const std::string error = "EInOutError " + std::to_string(code) + ": ";
-    const std::string failure = error + EInOutError::messageForCode(code);
+    const std::string failure =
+        "EInOutError " + std::to_string(code) + ": " + EInOutError::messageForCode(code);
     const bool onLog = failed.path == scene.log || failed.path == scene.backup;
     if (name == "pathFits")
         return "EInOutError 3: Invalid filename";
     // Questions that answer "no": the backup is not the log, nobody holds it.
     if (once && (name == "isHeld" || (name == "identityOf" && failed.path == scene.backup)))
         return "All right!";
-    // The creation of the temporary file fails next.
+    // What comes next fails too: the creation of the temporary file, or the move of the log.
     if (name == "isHeld" || (name == "identityOf" && failed.path == scene.backup))
         return failure;
     // The log's path no longer leads to the log, unless the comparison with the log's identity
