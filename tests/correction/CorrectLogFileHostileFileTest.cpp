@@ -80,11 +80,13 @@ TEST(CorrectLogFileHostileFileTest, RefusesWhatIsNotARegularFile) {
          }},
         {"socket",
          [](const std::string &path) {
-             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
              sockaddr_un address{};
              address.sun_family = AF_UNIX;
-             if (fd < 0 || path.size() >= sizeof address.sun_path)
+             if (path.size() >= sizeof address.sun_path)
                  return "the temporary folder's path is too long for a socket's address";
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             if (fd < 0)
+                 return "socket failed";
              path.copy(address.sun_path, path.size());
              const bool bound =
                  ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
