@@ -121,6 +121,9 @@ std::unique_ptr<File> PosixFileSystem::openLog(const std::string &path) {
     do {
         locked = ::flock(file->descriptor(), LOCK_EX | LOCK_NB);
     } while (locked != 0 && errno == EINTR);
+    // The lock's "try again" says nothing a user could act on: the log is another run's.
+    if (locked != 0 && errno == EWOULDBLOCK)
+        throw EInOutError(IoErrorCode::SharingViolation);
     if (locked != 0)
         throwErrno(errno);
     return file;
