@@ -2,12 +2,15 @@
 
 #include "CorrectLogFile.h"
 #include "EightBitText.h"
+#include "FailureReport.h"
 #include "MessageBox.h"
 #include "WindowFont.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
+
+#include <exception>
 
 namespace zentu {
 
@@ -35,9 +38,19 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent) {
 }
 
 void TForm1::ConvertButtonClick() {
-    CorrectLogFile(eightBitPath(ui.OpenEdit->text()), [this](const std::string &text) {
-        showInformationBox(this, QString::fromStdString(text));
-    });
+    try {
+        // Whatever the correction returns besides what it shows is of no concern here.
+        static_cast<void>(
+            CorrectLogFile(eightBitPath(ui.OpenEdit->text()), [this](const std::string &text) {
+                showInformationBox(this, QString::fromStdString(text));
+            }));
+    } catch (...) {
+        FailureReport *report = FailureReport::ofApplication();
+        // Without an application that reports, as under a bare QApplication, it goes on as ever.
+        if (!report)
+            throw;
+        report->showFailureReport(std::current_exception());
+    }
 }
 
 void TForm1::ExitButtonClick() {

@@ -2,31 +2,11 @@
 
 #include <QDir>
 #include <QFileDialog>
-#include <QSettings>
 
 namespace zentu {
 
-namespace {
-
-// Qt's file dialog reads its last folder and history from the settings that Qt keeps for every
-// program of the user, and writes them back when it goes. The tool reads no settings and saves
-// nothing, so those settings are sent where no file can be: below /dev/null, which is no folder.
-// (On Windows they live in the registry, which this does not reach.)
-void keepDialogSettingsOffDisk() {
-#ifndef Q_OS_WIN
-    const QString nowhere = QStringLiteral("/dev/null");
-    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
-        QSettings::setPath(format, QSettings::UserScope, nowhere);
-        QSettings::setPath(format, QSettings::SystemScope, nowhere);
-    }
-#endif
-}
-
-} // namespace
-
 std::optional<QString> SystemFileDialog::getOpenFileName(QWidget *parent,
                                                          const FileDialogRequest &request) {
-    keepDialogSettingsOffDisk();
     QFileDialog dialog(parent, request.title);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // AnyFile: one file, and neither it nor its folder has to exist.

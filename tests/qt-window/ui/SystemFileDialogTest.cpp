@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,37 +17,6 @@ class SystemFileDialogTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // Qt's dialog keeps its last folder and history in settings shared by every Qt program of
-    // the user, and rewrites them when it goes. The tool saves nothing: the settings file is left
-    // as it was.
-    void savesNoSettings() {
-        QTemporaryDir settingsHome;
-        QVERIFY(settingsHome.isValid());
-        for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
-            QSettings::setPath(format, QSettings::UserScope, settingsHome.path());
-        QString settingsFile;
-        {
-            QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
-            settings.setValue("FileDialog/history", QStringList{settingsHome.path()});
-            settingsFile = settings.fileName();
-        }
-        QFile file(settingsFile);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray before = file.readAll();
-        file.close();
-        QVERIFY(before.contains("history"));
-
-        ModalBoxWatcher watcher(
-            [](QWidget *dialog) { ModalBoxWatcher::pressKey(dialog, Qt::Key_Escape); });
-        SystemFileDialog::instance().getOpenFileName(
-            nullptr, {QStringLiteral("Browse"), QStringLiteral("All files (*.*)"), {}, {}});
-
-        QVERIFY(watcher.came());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), before);
-        QCOMPARE(QDir(settingsHome.path()).entryList(QDir::Files), QStringList{"QtProject.conf"});
-    }
-
     void listsEveryFileAndTakesANewName() {
         QTemporaryDir temp;
         QVERIFY(temp.isValid());
