@@ -7,6 +7,7 @@
 #include "WindowFont.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QStyle>
 
@@ -30,6 +31,8 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent) {
 
     connect(ui.ConvertButton, &QPushButton::clicked, this, &TForm1::ConvertButtonClick);
     connect(ui.ExitButton, &QPushButton::clicked, this, &TForm1::ExitButtonClick);
+    ui.ConvertButton->installEventFilter(this);
+    ui.ExitButton->installEventFilter(this);
 
     // Centred on the primary screen at the first show.
     if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -55,6 +58,20 @@ void TForm1::ConvertButtonClick() {
 
 void TForm1::ExitButtonClick() {
     close();
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event) {
+    // On a button a plain arrow key moves the focus; held with Alt it is no navigation key and
+    // does nothing.
+    if (event->type() == QEvent::KeyPress &&
+        (watched == ui.ConvertButton || watched == ui.ExitButton)) {
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        const bool arrow = key->key() == Qt::Key_Left || key->key() == Qt::Key_Right ||
+                           key->key() == Qt::Key_Up || key->key() == Qt::Key_Down;
+        if (arrow && key->modifiers().testFlag(Qt::AltModifier))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace zentu

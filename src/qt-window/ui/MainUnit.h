@@ -19,6 +19,9 @@ public:
     void ConvertButtonClick();
     void ExitButtonClick();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     Ui::TForm1 ui;
 };
