@@ -34,9 +34,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent) {
     ui.ConvertButton->installEventFilter(this);
     ui.ExitButton->installEventFilter(this);
 
-    // Centred on the primary screen at the first show.
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen();
     ui.OpenEdit->setFocus();
 }
 
@@ -72,6 +70,28 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event) {
             return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::moveEvent(QMoveEvent *event) {
+    QWidget::moveEvent(event);
+    // The window manager adds its frame only as the window comes up, and the frame's title bar
+    // makes it taller than the client area: once the frame is known, the whole window is
+    // centred again, frame included.
+    if (!m_centredWithFrame && frameGeometry().size() != size()) {
+        m_centredWithFrame = true;
+        centreOnScreen();
+    }
+}
+
+void TForm1::centreOnScreen() {
+    // Centred on the whole primary screen, as far as the window's frame is known.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    const QSize whole = frameGeometry().size();
+    move(area.x() + (area.width() - whole.width()) / 2,
+         area.y() + (area.height() - whole.height()) / 2);
 }
 
 } // namespace zentu

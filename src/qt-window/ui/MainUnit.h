@@ -21,9 +21,13 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
+    void centreOnScreen();
+
     Ui::TForm1 ui;
+    bool m_centredWithFrame = false;
 };
 
 } // namespace zentu

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -85,9 +86,13 @@ private slots:
             QVERIFY(b->fontMetrics().horizontalAdvance(b->text()) < b->width() - 8);
         }
 
-        // Centred on the screen.
-        const QPoint offset = form.frameGeometry().center() - form.screen()->geometry().center();
-        QVERIFY2(offset.manhattanLength() <= 40, qPrintable(QString::number(offset.y())));
+        // The whole window, frame included, is centred on the primary screen.
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QRect whole = form.frameGeometry();
+        QVERIFY(whole.size() != form.size());
+        QCOMPARE(whole.topLeft(),
+                 screen.topLeft() + QPoint((screen.width() - whole.width()) / 2,
+                                           (screen.height() - whole.height()) / 2));
     }
 
     void focusPath_data() {
