@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 
 namespace zentu {
 
@@ -22,8 +24,17 @@ std::optional<QString> SystemFileDialog::getOpenFileName(QWidget *parent,
 #endif
     if (!request.folder.isEmpty())
         dialog.setDirectory(request.folder);
-    if (!request.fileName.isEmpty())
+    if (!request.fileName.isEmpty()) {
         dialog.selectFile(request.fileName);
+        // Qt's own dialog takes a full path apart only when its folder exists; otherwise it
+        // drops the path's leading separator and reads the rest as a name in the folder shown.
+        // The name box gets the path as given, so that confirming returns it unchanged.
+        const QFileInfo named(request.fileName);
+        if (named.isAbsolute() && !named.dir().exists()) {
+            if (auto *nameBox = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                nameBox->setText(request.fileName);
+        }
+    }
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     const QStringList files = dialog.selectedFiles();

@@ -65,6 +65,30 @@ private slots:
         QCOMPARE(*chosen, QDir::toNativeSeparators(temp.filePath(QStringLiteral("new log"))));
     }
 
+    // A full path as the file name, in a folder that does not exist, comes back as it is when
+    // the user just confirms, whatever folder the dialog was shown in.
+    void fullNameInAMissingFolderComesBackAsTyped_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("missing folder") << "missing/x.bin";
+        QTest::newRow("missing folders") << "missing/deeper/x.bin";
+        QTest::newRow("existing folder") << "x.bin";
+    }
+    void fullNameInAMissingFolderComesBackAsTyped() {
+        QFETCH(QString, name);
+        QTemporaryDir temp;
+        QTemporaryDir previous;
+        QVERIFY(temp.isValid() && previous.isValid());
+        const QString typed = QDir::toNativeSeparators(temp.filePath(name));
+        ModalBoxWatcher watcher(
+            [](QWidget *dialog) { ModalBoxWatcher::pressKey(dialog, Qt::Key_Return); });
+        const std::optional<QString> chosen = SystemFileDialog::instance().getOpenFileName(
+            nullptr, {QStringLiteral("Browse"), QStringLiteral("All files (*.*)"),
+                      QDir::toNativeSeparators(previous.path()), typed});
+        QVERIFY(watcher.came());
+        QVERIFY(chosen.has_value());
+        QCOMPARE(*chosen, typed);
+    }
+
     void cancelChoosesNothing() {
         ModalBoxWatcher watcher(
             [](QWidget *dialog) { ModalBoxWatcher::pressKey(dialog, Qt::Key_Escape); });
