@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh build-essential cmake ninja-build qt6-base-dev fonts-liberation \
-    xvfb xdotool openbox imagemagick x11-utils
+    xvfb xdotool openbox imagemagick x11-utils x11-xkb-utils
 
 build=${1:-build/e2e}
 if [ $# -eq 0 ]; then
@@ -171,6 +171,20 @@ answer_box failure-report "> 0.01" "failure report for a missing log (stop icon)
 kill -0 "$app_pid" 2>/dev/null || fail "the tool ended after the failure report"
 [ "$(ls "$work")" = "$(printf '%s\n' 'cq log.bin' 'cq log.bin.old')" ] ||
     fail "unexpected files after the failed conversion: $(ls "$work" | tr '\n' ' ')"
+
+echo "== AltGr still types: a log whose name holds an @, typed with AltGr on a German keyboard"
+altgr_log="$out/altgr/at@sign.bin"
+mkdir -p "$out/altgr"
+perl "$logtool" make "$altgr_log"
+setxkbmap -layout de
+xdotool key shift+Tab
+xdotool type --delay 20 "$out/altgr/at"
+xdotool key ISO_Level3_Shift+q
+xdotool type --delay 20 "sign.bin"
+setxkbmap -layout us
+xdotool key Tab Return
+answer_box information-box-altgr "< 0.001" "information box for the log typed with AltGr (no icon)"
+perl "$logtool" check "$altgr_log" || fail "the files typed with AltGr are wrong"
 
 # Waits up to 10 s for the tool to end and checks that it ended with exit code 0.
 tool_ended() {
