@@ -65,15 +65,15 @@ private slots:
         QCOMPARE(*chosen, QDir::toNativeSeparators(temp.filePath(QStringLiteral("new log"))));
     }
 
-    // A full path as the file name, in a folder that does not exist, comes back as it is when
-    // the user just confirms, whatever folder the dialog was shown in.
-    void fullNameInAMissingFolderComesBackAsTyped_data() {
+    // A full path as the file name comes back as it is when the user just confirms, whatever
+    // folder the dialog was shown in, and whether or not the path's folder exists.
+    void fullNameComesBackAsTyped_data() {
         QTest::addColumn<QString>("name");
         QTest::newRow("missing folder") << "missing/x.bin";
         QTest::newRow("missing folders") << "missing/deeper/x.bin";
         QTest::newRow("existing folder") << "x.bin";
     }
-    void fullNameInAMissingFolderComesBackAsTyped() {
+    void fullNameComesBackAsTyped() {
         QFETCH(QString, name);
         QTemporaryDir temp;
         QTemporaryDir previous;
