@@ -60,12 +60,22 @@ void TFilenameEdit::keyPressEvent(QKeyEvent *event) {
         event->accept();
         return;
     }
-    if (event->key() == Qt::Key_Down && event->modifiers() == Qt::AltModifier) {
+    // The keypad's Down (without Num Lock) is Down too.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_Down && modifiers == Qt::AltModifier) {
         event->accept();
         browse();
         return;
     }
     const QString typed = event->text();
+    // Alt with a character key asks for a caption's accelerator, and no caption has one: the key
+    // does nothing. AltGr, which some systems report as Ctrl+Alt, still types.
+    if (modifiers.testFlag(Qt::AltModifier) &&
+        !(modifiers & (Qt::ControlModifier | Qt::GroupSwitchModifier)) && !typed.isEmpty() &&
+        typed.front().isPrint()) {
+        event->accept();
+        return;
+    }
     if (!typed.isEmpty() && typed.front().isPrint()) {
         const QString kept = ansiOemRoundTrip(typed);
         if (kept != typed) {
