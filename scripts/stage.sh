@@ -9,6 +9,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 stage=${1:?usage: scripts/stage.sh STAGE}
+# Every stage has its line of packages.
+grep -q "^$stage:" scripts/packages || { echo "unknown stage: $stage" >&2; exit 2; }
 
 bash scripts/install-deps.sh "$stage"
 
