@@ -11,15 +11,12 @@ namespace {
 // Qt's file dialog reads its last folder and history from the settings that Qt keeps for every
 // program of the user, and writes them back when it goes. The tool reads no settings and saves
 // nothing, so those settings are sent where no file can be: below /dev/null, which is no folder.
-// (On Windows they live in the registry, which this does not reach.)
 void keepDialogSettingsOffDisk() {
-#ifndef Q_OS_WIN
     const QString nowhere = QStringLiteral("/dev/null");
     for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
         QSettings::setPath(format, QSettings::UserScope, nowhere);
         QSettings::setPath(format, QSettings::SystemScope, nowhere);
     }
-#endif
 }
 
 } // namespace
@@ -32,14 +29,10 @@ std::optional<QString> SystemFileDialog::getOpenFileName(QWidget *parent,
     // AnyFile: one file, and neither it nor its folder has to exist.
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-#ifdef Q_OS_WIN
-    dialog.setNameFilter(request.filter);
-#else
     // "*.*" matches every file only on Windows; elsewhere it would hide the many logs without
     // an extension. The filter still reads as asked, but matches "*".
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilter(request.filter + QStringLiteral(" (*)"));
-#endif
     if (!request.folder.isEmpty())
         dialog.setDirectory(request.folder);
     if (!request.fileName.isEmpty())
