@@ -1,0 +1,174 @@
+#include "TApplication.h"
+
+#include "AnsiCodePage.h"
+#include "ApplicationTitle.h"
+#include "FailureReportText.h"
+
+#include <objbase.h>
+
+#include <exception>
+#include <vector>
+
+namespace zentu {
+
+namespace {
+
+constexpr char WindowClass[] = "TApplication";
+
+std::string executablePath() {
+    char path[256] = {};
+    GetModuleFileNameA(nullptr, path, sizeof path);
+    return path;
+}
+
+HWND centredOn(HMONITOR monitor, HWND window) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoA(monitor, &info)) {
+        const RECT &area = info.rcMonitor;
+        SetWindowPos(window, nullptr, (area.left + area.right) / 2, (area.top + area.bottom) / 2,
+                     0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    return window;
+}
+
+} // namespace
+
+TApplication::TApplication(HINSTANCE instance)
+    : m_instance(instance),
+      m_title(applicationTitle(ansi::fromOem(executablePath()), ansi::Case)) {
+    m_comInitialised = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = windowProc;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconA(instance, "MAINICON");
+    windowClass.hIconSm = static_cast<HICON>(LoadImageA(instance, "MAINICON", IMAGE_ICON,
+                                                        GetSystemMetrics(SM_CXSMICON),
+                                                        GetSystemMetrics(SM_CYSMICON), 0));
+    windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    windowClass.lpszClassName = WindowClass;
+    RegisterClassExA(&windowClass);
+
+    // Hidden by having no size, not by being invisible: an invisible window gets no taskbar
+    // button. It sits in the middle of the primary screen, where the boxes it owns come up.
+    m_window = CreateWindowExA(0, WindowClass, m_title.c_str(),
+                               WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPSIBLINGS,
+                               GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2,
+                               0, 0, nullptr, nullptr, instance, this);
+    SendMessageA(m_window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(windowClass.hIcon));
+    SendMessageA(m_window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(windowClass.hIconSm));
+}
+
+TApplication::~TApplication() {
+    if (m_window)
+        DestroyWindow(m_window);
+    if (m_comInitialised)
+        CoUninitialize();
+}
+
+void TApplication::run(HWND mainWindow, int showCommand) {
+    m_mainWindow = mainWindow;
+    if (showCommand == SW_SHOWMINNOACTIVE) {
+        ShowWindow(m_window, SW_SHOWMINNOACTIVE);
+        ShowWindow(mainWindow, SW_SHOWNA);
+    } else {
+        ShowWindow(mainWindow, showCommand == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+        ShowWindow(m_window, SW_SHOWNA);
+    }
+    MSG message;
+    while (IsWindow(mainWindow) && GetMessageA(&message, nullptr, 0, 0) > 0) {
+        if (!IsDialogMessageA(mainWindow, &message)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    }
+    m_mainWindow = nullptr;
+}
+
+void TApplication::showInformationBox(const std::string &text) {
+    showBox(text, MB_OK);
+}
+
+void TApplication::showFailureReport(const std::string &message) {
+    showBox(failureReportText(message), MB_OK | MB_ICONSTOP);
+}
+
+void TApplication::reportCurrentFailure() {
+    try {
+        throw;
+    } catch (const std::exception &failure) {
+        showFailureReport(failure.what());
+    } catch (...) {
+        showFailureReport("An unknown failure occurred");
+    }
+}
+
+void TApplication::showBox(const std::string &text, UINT style) {
+    const HWND active = GetActiveWindow();
+    const HWND focus = GetFocus();
+
+    std::vector<HWND> disabled;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM list) -> BOOL {
+            if (IsWindowVisible(window) && IsWindowEnabled(window)) {
+                EnableWindow(window, FALSE);
+                reinterpret_cast<std::vector<HWND> *>(list)->push_back(window);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&disabled));
+
+    // The box comes up where its owner is: on the monitor of the active window.
+    RECT home{};
+    GetWindowRect(m_window, &home);
+    const HMONITOR activeMonitor =
+        active ? MonitorFromWindow(active, MONITOR_DEFAULTTOPRIMARY) : nullptr;
+    const bool moved =
+        activeMonitor && activeMonitor != MonitorFromWindow(m_window, MONITOR_DEFAULTTOPRIMARY);
+    if (moved)
+        centredOn(activeMonitor, m_window);
+
+    MessageBoxA(m_window, text.c_str(), m_title.c_str(), style);
+
+    if (moved)
+        SetWindowPos(m_window, nullptr, home.left, home.top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    for (HWND window : disabled)
+        EnableWindow(window, TRUE);
+    if (active && IsWindow(active))
+        SetActiveWindow(active);
+    if (focus && IsWindow(focus))
+        SetFocus(focus);
+}
+
+LRESULT CALLBACK TApplication::windowProc(HWND window, UINT message, WPARAM wParam,
+                                          LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        const auto *creation = reinterpret_cast<const CREATESTRUCTA *>(lParam);
+        SetWindowLongPtrA(window, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
+    }
+    auto *application = reinterpret_cast<TApplication *>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (application && application->m_mainWindow) {
+        switch (message) {
+        case WM_CLOSE:
+            // Close on the taskbar button's menu: the main window closes as "Exit" closes it.
+            PostMessageA(application->m_mainWindow, WM_CLOSE, 0, 0);
+            return 0;
+        case WM_ACTIVATE:
+            // Activating the taskbar button activates the main window.
+            if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam) &&
+                IsWindowEnabled(application->m_mainWindow))
+                SetActiveWindow(application->m_mainWindow);
+            return 0;
+        default:
+            break;
+        }
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+} // namespace zentu
