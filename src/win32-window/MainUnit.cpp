@@ -10,6 +10,8 @@ namespace zentu {
 
 namespace {
 
+constexpr UINT ShowActiveTitleBar = WM_APP;
+
 // The form being created: the frame is measured before the dialog hands its object over.
 TForm1 *creating = nullptr;
 
@@ -104,8 +106,8 @@ void TForm1::FormCreate() {
 
 LRESULT TForm1::calcBorder(WPARAM wParam, LPARAM lParam) {
     const LRESULT result = DefWindowProcA(m_window, WM_NCCALCSIZE, wParam, lParam);
-    RECT &client =
-        wParam ? reinterpret_cast<NCCALCSIZE_PARAMS *>(lParam)->rgrc[0] : *reinterpret_cast<RECT *>(lParam);
+    RECT &client = wParam ? reinterpret_cast<NCCALCSIZE_PARAMS *>(lParam)->rgrc[0]
+                          : *reinterpret_cast<RECT *>(lParam);
     InflateRect(&client, -m_border, -m_border);
     if (client.right < client.left)
         client.right = client.left;
@@ -177,6 +179,17 @@ INT_PTR TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         default:
             return FALSE;
         }
+    case WM_ACTIVATEAPP:
+        // The window may have been activated before the application came to the foreground
+        // (Wine does so at the start), and its title bar then still shows it inactive: look
+        // again once the activation is over.
+        if (wParam)
+            PostMessageA(m_window, ShowActiveTitleBar, 0, 0);
+        return FALSE;
+    case ShowActiveTitleBar:
+        if (GetForegroundWindow() == m_window)
+            DefWindowProcA(m_window, WM_NCACTIVATE, TRUE, 0);
+        return TRUE;
     case WM_CLOSE:
         DestroyWindow(m_window);
         return TRUE;

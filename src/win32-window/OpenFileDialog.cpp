@@ -2,6 +2,7 @@
 
 #include "WindowTexts.h"
 
+#include <commctrl.h>
 #include <commdlg.h>
 #include <dlgs.h>
 
@@ -9,9 +10,11 @@ namespace zentu {
 
 namespace {
 
+constexpr UINT SelectName = WM_APP;
+
 // "name\0pattern\0\0", as the dialog wants its filters.
-const std::string Filter = std::string(texts::FilterName) + '\0' +
-                           std::string(texts::FilterPattern) + '\0' + '\0';
+const std::string Filter =
+    std::string(texts::FilterName) + '\0' + std::string(texts::FilterPattern) + '\0' + '\0';
 
 } // namespace
 
@@ -56,7 +59,21 @@ UINT_PTR CALLBACK OpenFileDialog::hook(HWND child, UINT message, WPARAM, LPARAM 
             const auto name = reinterpret_cast<LPARAM>(self->m_initialName.c_str());
             SendMessageA(dialog, CDM_SETCONTROLTEXT, cmb13, name);
             SendMessageA(dialog, CDM_SETCONTROLTEXT, edt1, name);
+            // Selected, as the dialog selects an initial name of its own, so that typing
+            // replaces it; once the dialog has finished setting itself up.
+            PostMessageA(child, SelectName, 0, 0);
         }
+    }
+    if (message == SelectName) {
+        // An extended combo box hands out its edit box; a plain one selects in its own.
+        const HWND dialog = GetParent(child);
+        const HWND nameBox = GetDlgItem(dialog, cmb13);
+        if (const auto edit =
+                reinterpret_cast<HWND>(SendMessageA(nameBox, CBEM_GETEDITCONTROL, 0, 0)))
+            SendMessageA(edit, EM_SETSEL, 0, -1);
+        else
+            SendMessageA(nameBox, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+        SendDlgItemMessageA(dialog, edt1, EM_SETSEL, 0, -1);
     }
     return 0;
 }

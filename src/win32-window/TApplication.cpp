@@ -4,9 +4,8 @@
 #include "ApplicationTitle.h"
 #include "FailureReportText.h"
 
-#include <objbase.h>
-
 #include <exception>
+#include <objbase.h>
 #include <vector>
 
 namespace zentu {
@@ -14,6 +13,7 @@ namespace zentu {
 namespace {
 
 constexpr char WindowClass[] = "TApplication";
+constexpr UINT ActivateMainWindow = WM_APP;
 
 std::string executablePath() {
     char path[256] = {};
@@ -26,17 +26,75 @@ HWND centredOn(HMONITOR monitor, HWND window) {
     info.cbSize = sizeof info;
     if (GetMonitorInfoA(monitor, &info)) {
         const RECT &area = info.rcMonitor;
-        SetWindowPos(window, nullptr, (area.left + area.right) / 2, (area.top + area.bottom) / 2,
-                     0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(window, nullptr, (area.left + area.right) / 2, (area.top + area.bottom) / 2, 0,
+                     0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     return window;
+}
+
+// Widens a message box that is too narrow for its caption, as Wine's boxes are, keeping it
+// centred and its buttons centred in it.
+void fitCaption(HWND box) {
+    char caption[256] = {};
+    GetWindowTextA(box, caption, sizeof caption);
+    NONCLIENTMETRICSA metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        return;
+    const HFONT font = CreateFontIndirectA(&metrics.lfCaptionFont);
+    const HDC dc = GetDC(box);
+    const HGDIOBJ previous = SelectObject(dc, font);
+    SIZE text{};
+    GetTextExtentPoint32A(dc, caption, lstrlenA(caption), &text);
+    SelectObject(dc, previous);
+    ReleaseDC(box, dc);
+    DeleteObject(font);
+
+    RECT frame, client;
+    GetWindowRect(box, &frame);
+    GetClientRect(box, &client);
+    const int frameWidth = (frame.right - frame.left) - client.right;
+    // Room for the caption's margins and the close button.
+    const int wanted =
+        text.cx + 2 * metrics.iCaptionWidth + 3 * GetSystemMetrics(SM_CXEDGE) + frameWidth + 16;
+    const int width = frame.right - frame.left;
+    if (wanted <= width)
+        return;
+    const int grow = wanted - width;
+    SetWindowPos(box, nullptr, frame.left - grow / 2, frame.top, wanted, frame.bottom - frame.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        char name[16] = {};
+        GetClassNameA(child, name, sizeof name);
+        if (lstrcmpiA(name, "Button") != 0)
+            continue;
+        RECT place;
+        GetWindowRect(child, &place);
+        MapWindowPoints(nullptr, box, reinterpret_cast<POINT *>(&place), 2);
+        SetWindowPos(child, nullptr, place.left + grow / 2, place.top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+HHOOK boxHook = nullptr;
+
+LRESULT CALLBACK watchBox(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE) {
+        const auto box = reinterpret_cast<HWND>(wParam);
+        char name[16] = {};
+        GetClassNameA(box, name, sizeof name);
+        if (lstrcmpA(name, "#32770") == 0)
+            fitCaption(box);
+        UnhookWindowsHookEx(boxHook);
+        boxHook = nullptr;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 } // namespace
 
 TApplication::TApplication(HINSTANCE instance)
-    : m_instance(instance),
-      m_title(applicationTitle(ansi::fromOem(executablePath()), ansi::Case)) {
+    : m_instance(instance), m_title(applicationTitle(ansi::fromOem(executablePath()), ansi::Case)) {
     m_comInitialised = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
 
     WNDCLASSEXA windowClass{};
@@ -53,10 +111,11 @@ TApplication::TApplication(HINSTANCE instance)
 
     // Hidden by having no size, not by being invisible: an invisible window gets no taskbar
     // button. It sits in the middle of the primary screen, where the boxes it owns come up.
-    m_window = CreateWindowExA(0, WindowClass, m_title.c_str(),
-                               WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPSIBLINGS,
-                               GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2,
-                               0, 0, nullptr, nullptr, instance, this);
+    m_window =
+        CreateWindowExA(0, WindowClass, m_title.c_str(),
+                        WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPSIBLINGS,
+                        GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0,
+                        nullptr, nullptr, instance, this);
     SendMessageA(m_window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(windowClass.hIcon));
     SendMessageA(m_window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(windowClass.hIconSm));
 }
@@ -131,7 +190,12 @@ void TApplication::showBox(const std::string &text, UINT style) {
     if (moved)
         centredOn(activeMonitor, m_window);
 
+    boxHook = SetWindowsHookExA(WH_CBT, watchBox, nullptr, GetCurrentThreadId());
     MessageBoxA(m_window, text.c_str(), m_title.c_str(), style);
+    if (boxHook) {
+        UnhookWindowsHookEx(boxHook);
+        boxHook = nullptr;
+    }
 
     if (moved)
         SetWindowPos(m_window, nullptr, home.left, home.top, 0, 0,
@@ -144,8 +208,7 @@ void TApplication::showBox(const std::string &text, UINT style) {
         SetFocus(focus);
 }
 
-LRESULT CALLBACK TApplication::windowProc(HWND window, UINT message, WPARAM wParam,
-                                          LPARAM lParam) {
+LRESULT CALLBACK TApplication::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         const auto *creation = reinterpret_cast<const CREATESTRUCTA *>(lParam);
         SetWindowLongPtrA(window, GWLP_USERDATA,
@@ -159,10 +222,14 @@ LRESULT CALLBACK TApplication::windowProc(HWND window, UINT message, WPARAM wPar
             PostMessageA(application->m_mainWindow, WM_CLOSE, 0, 0);
             return 0;
         case WM_ACTIVATE:
-            // Activating the taskbar button activates the main window.
-            if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam) &&
-                IsWindowEnabled(application->m_mainWindow))
-                SetActiveWindow(application->m_mainWindow);
+            // Activating the taskbar button activates the main window, once the activation is
+            // over: within it, the main window would not become the foreground window.
+            if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam))
+                PostMessageA(window, ActivateMainWindow, 0, 0);
+            return 0;
+        case ActivateMainWindow:
+            if (IsWindowEnabled(application->m_mainWindow))
+                SetForegroundWindow(application->m_mainWindow);
             return 0;
         default:
             break;

@@ -18,9 +18,8 @@ void TFilenameEdit::attach(HWND edit, int buttonWidth) {
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(edit, GWLP_HINSTANCE));
 
     // No tooltip, no focus of its own: a click moves the focus into the field first.
-    m_button = CreateWindowExA(0, WC_BUTTONA, "", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0, 0,
-                               0, edit, reinterpret_cast<HMENU>(IDC_BROWSEBUTTON), instance,
-                               nullptr);
+    m_button = CreateWindowExA(0, WC_BUTTONA, "", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0, 0, 0,
+                               edit, reinterpret_cast<HMENU>(IDC_BROWSEBUTTON), instance, nullptr);
     m_images = ImageList_Create(FEDITBMP_WIDTH, FEDITBMP_HEIGHT, ILC_COLOR24 | ILC_MASK, 1, 0);
     if (const auto bitmap = static_cast<HBITMAP>(
             LoadImageA(instance, "FEDITBMP", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION))) {
@@ -39,8 +38,8 @@ void TFilenameEdit::attach(HWND edit, int buttonWidth) {
 
 std::string TFilenameEdit::text() const {
     std::string text(static_cast<std::size_t>(GetWindowTextLengthA(m_edit)) + 1, '\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextA(m_edit, text.data(),
-                                                        static_cast<int>(text.size()))));
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextA(m_edit, text.data(), static_cast<int>(text.size()))));
     return text;
 }
 

@@ -5,7 +5,6 @@
 #include "win32/WindowsApi.h"
 
 #include <commctrl.h>
-
 #include <string>
 
 namespace zentu {
