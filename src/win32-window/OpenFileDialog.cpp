@@ -16,6 +16,20 @@ constexpr UINT SelectName = WM_APP;
 const std::string Filter =
     std::string(texts::FilterName) + '\0' + std::string(texts::FilterPattern) + '\0' + '\0';
 
+// The dialog's library is loaded at the first use, not at the start: under Wine it pulls in the
+// shell's libraries, which would make every start slower for a dialog most runs never open.
+using GetOpenFileNameFunction = BOOL(WINAPI *)(OPENFILENAMEA *);
+
+GetOpenFileNameFunction getOpenFileName() {
+    static const auto function = [] {
+        const HMODULE library = LoadLibraryA("comdlg32.dll");
+        return library ? reinterpret_cast<GetOpenFileNameFunction>(
+                             reinterpret_cast<void *>(GetProcAddress(library, "GetOpenFileNameA")))
+                       : nullptr;
+    }();
+    return function;
+}
+
 } // namespace
 
 std::optional<std::string> OpenFileDialog::show(HWND owner, const FileDialogSeed &start) {
@@ -39,7 +53,8 @@ std::optional<std::string> OpenFileDialog::show(HWND owner, const FileDialogSeed
     dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLEHOOK;
     dialog.lpfnHook = hook;
     dialog.lCustData = reinterpret_cast<LPARAM>(this);
-    if (!GetOpenFileNameA(&dialog))
+    const GetOpenFileNameFunction open = getOpenFileName();
+    if (!open || !open(&dialog))
         return std::nullopt;
     return std::string(file);
 }
