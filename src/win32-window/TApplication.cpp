@@ -78,15 +78,17 @@ void fitCaption(HWND box) {
 
 HHOOK boxHook = nullptr;
 
+// Fits the box once it has laid itself out, when its WM_INITDIALOG has returned.
 LRESULT CALLBACK watchBox(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HCBT_ACTIVATE) {
-        const auto box = reinterpret_cast<HWND>(wParam);
+    const auto *call = reinterpret_cast<const CWPRETSTRUCT *>(lParam);
+    if (code == HC_ACTION && call->message == WM_INITDIALOG) {
         char name[16] = {};
-        GetClassNameA(box, name, sizeof name);
-        if (lstrcmpA(name, "#32770") == 0)
-            fitCaption(box);
-        UnhookWindowsHookEx(boxHook);
-        boxHook = nullptr;
+        GetClassNameA(call->hwnd, name, sizeof name);
+        if (lstrcmpA(name, "#32770") == 0) {
+            fitCaption(call->hwnd);
+            UnhookWindowsHookEx(boxHook);
+            boxHook = nullptr;
+        }
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
@@ -190,7 +192,7 @@ void TApplication::showBox(const std::string &text, UINT style) {
     if (moved)
         centredOn(activeMonitor, m_window);
 
-    boxHook = SetWindowsHookExA(WH_CBT, watchBox, nullptr, GetCurrentThreadId());
+    boxHook = SetWindowsHookExA(WH_CALLWNDPROCRET, watchBox, nullptr, GetCurrentThreadId());
     MessageBoxA(m_window, text.c_str(), m_title.c_str(), style);
     if (boxHook) {
         UnhookWindowsHookEx(boxHook);
