@@ -39,8 +39,9 @@ mkdir -p "$out/screenshots" "$out/work/my logs"
 work="$out/work"
 shots="$out/screenshots"
 export WINEPREFIX="$out/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# The work folder as the program sees it: Wine's drive Z: is the root folder.
+# Paths as the programs see them: Wine's drive Z: is the root folder.
 win_work="Z:${work//\//\\}"
+win_exe="Z:${exe//\//\\}"
 
 xvfb_pid='' wm_pid='' app_pid=''
 cleanup() {
@@ -328,18 +329,43 @@ echo "== Exit"
 xdotool key Tab Return
 tool_ended "Exit"
 
-echo "== a close request from the window manager (Alt+F4)"
-start_tool
+# Starts the tool through the probe with the start command $1 (as nCmdShow); the probe waits for
+# the tool to end and reports its exit code into $out/started.log.
+start_with() {
+    (cd "$work" && exec "$wine" "$probe_exe" start "$1" "$win_exe") >"$out/started.log" 2>&1 \
+        </dev/null &
+    app_pid=$!
+}
+
+started_ended() {
+    timeout 15 tail --pid="$app_pid" -f /dev/null || fail "$1 did not end the tool"
+    wait "$app_pid" || true
+    app_pid=''
+    grep -q '^exit_code=0' "$out/started.log" ||
+        fail "the tool did not end with exit code 0 after $1: $(tr -d '\r' <"$out/started.log")"
+}
+
+echo "== started maximised, ended by a close request from the window manager (Alt+F4)"
+start_with 3 # SW_SHOWMAXIMIZED
+wait_fact window maximized 1 || fail "the show-maximised start command did not maximise the window"
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Correct log file Zentu test$' |
+    head -n 1) || fail "the maximised window is not visible"
 xdotool windowactivate --sync "$window" 2>/dev/null || true
 xdotool key alt+F4
-tool_ended "a close request"
+started_ended "a close request"
 
-echo "== Close on the application window (the taskbar button's menu)"
-start_tool
+echo "== started minimised, restored and closed from the application window (taskbar button)"
+start_with 7 # SW_SHOWMINNOACTIVE
+wait_fact window owner_minimized 1 ||
+    fail "the show-minimised-without-activation start command did not minimise the application"
+expect visible 0 "the main window of the minimised application"
 app_window=$(xdotool search --name '^Convertfromzentu$' | head -n 1) ||
     fail "no X window for the application window"
+xdotool windowactivate "$app_window"
+wait_fact window visible 1 || fail "restoring the application did not show the main window"
+wait_fact focus focus_class Edit || fail "the focus is not in the field after the restore"
 wmctrl -i -c "$app_window"
-tool_ended "Close on the application window"
+started_ended "Close on the application window"
 [ "$(ls "$work")" = "$(printf '%s\n' 'cq log.bin' 'cq log.bin.old' 'my logs')" ] ||
     fail "unexpected files after closing: $(ls "$work" | tr '\n' ' ')"
 

@@ -132,8 +132,8 @@ TApplication::~TApplication() {
 void TApplication::run(HWND mainWindow, int showCommand) {
     m_mainWindow = mainWindow;
     if (showCommand == SW_SHOWMINNOACTIVE) {
-        ShowWindow(m_window, SW_SHOWMINNOACTIVE);
         ShowWindow(mainWindow, SW_SHOWNA);
+        ShowWindow(m_window, SW_SHOWMINNOACTIVE);
     } else {
         ShowWindow(mainWindow, showCommand == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
         ShowWindow(m_window, SW_SHOWNA);
@@ -228,6 +228,14 @@ LRESULT CALLBACK TApplication::windowProc(HWND window, UINT message, WPARAM wPar
             // over: within it, the main window would not become the foreground window.
             if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam))
                 PostMessageA(window, ActivateMainWindow, 0, 0);
+            return 0;
+        case WM_SIZE:
+            // Minimised from the taskbar button or at the start, the application hides the
+            // windows it owns, and shows them again when it is restored.
+            if (wParam == SIZE_MINIMIZED)
+                ShowOwnedPopups(window, FALSE);
+            else if (wParam == SIZE_RESTORED)
+                ShowOwnedPopups(window, TRUE);
             return 0;
         case ActivateMainWindow:
             if (IsWindowEnabled(application->m_mainWindow))

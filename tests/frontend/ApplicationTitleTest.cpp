@@ -29,7 +29,11 @@ TEST(ApplicationTitleTest, FileNameCutAtItsFirstPeriodWithTheRestInLowerCase) {
 TEST(ApplicationTitleTest, FirstCharacterAndCaseComeFromTheCodePage) {
     const CharacterCase twoBytes{
         [](std::string_view text) -> std::size_t { return text.size() < 2 ? text.size() : 2; },
-        [](std::string_view text) { return "<" + std::string(text) + ">"; }};
+        [](std::string_view text) {
+            std::string marked(1, '<');
+            marked.append(text).push_back('>');
+            return marked;
+        }};
     EXPECT_EQ(applicationTitle("C:\\x\\ABCD.exe", twoBytes), "AB<CD>");
     EXPECT_EQ(applicationTitle("C:\\x\\A.exe", twoBytes), "A<>");
 }

@@ -6,9 +6,12 @@
 //   window-probe focus      the control with the keyboard focus, and the edit's selection
 //   window-probe box        the message box that is up
 //   window-probe dialog     the open-file dialog that is up
+//   window-probe start SHOW PROGRAM   starts PROGRAM with the start command SHOW (a number, as
+//                                     nCmdShow) and waits for it to end
 #include "win32/WindowsApi.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -126,9 +129,12 @@ int probeWindow() {
     fact("sizable", (style & WS_THICKFRAME) ? 1 : 0);
     fact("active", GetForegroundWindow() == main ? 1 : 0);
     fact("enabled", IsWindowEnabled(main) ? 1 : 0);
+    fact("visible", IsWindowVisible(main) ? 1 : 0);
+    fact("maximized", IsZoomed(main) ? 1 : 0);
     const HWND owner = GetWindow(main, GW_OWNER);
     fact("owner_class", owner ? classOf(owner) : "");
     fact("owner_text", owner ? textOf(owner) : "");
+    fact("owner_minimized", owner && IsIconic(owner) ? 1 : 0);
     int index = 0;
     for (HWND child = GetWindow(main, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         const std::string prefix = "control" + std::to_string(index++);
@@ -227,6 +233,26 @@ int probeDialog() {
     return 0;
 }
 
+int start(int show, char *program) {
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = static_cast<WORD>(show);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(nullptr, program, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+        fact("error", "cannot start the program");
+        return 1;
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 1;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    fact("exit_code", static_cast<long>(code));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -239,6 +265,8 @@ int main(int argc, char **argv) {
         return probeBox();
     if (!std::strcmp(what, "dialog"))
         return probeDialog();
+    if (!std::strcmp(what, "start") && argc > 3)
+        return start(std::atoi(argv[2]), argv[3]);
     std::fprintf(stderr, "usage: window-probe window|focus|box|dialog\n");
     return 2;
 }
