@@ -1,9 +1,8 @@
 // Times the companion converting a large log against a bare loop of one read and one write
 // per record on the same data, and compares the companion's peak memory for a small and a
 // large log.
-#include "BandFrequencyTable.h"
-#include "LittleEndian.h"
 #include "LogRecord.h"
+#include "SampleLog.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -33,43 +32,14 @@ using Clock = std::chrono::steady_clock;
     throw std::runtime_error(what + ": " + std::strerror(errno));
 }
 
-// A log of size bytes: whole records of mixed labels, in and out of the table, and the rest
-// of size as trailing bytes.
+// The project's sample log of size bytes: whole records of mixed labels, in and out of the
+// table, and the rest of size as trailing bytes; synced, so that its writing back does not fall
+// into a timed run.
 void generateLog(const std::string &path, std::uint64_t size) {
-    static const char *const labels[] = {"10m",  "15m", "20m", "40m", "80m",
-                                         "160m", "30m", "17m", "10M", "2m"};
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        fail("create " + path);
-    std::vector<std::uint8_t> chunk;
-    std::uint64_t written = 0;
-    std::uint64_t index = 0;
-    std::uint32_t random = 12345;
-    auto flushChunk = [&] {
-        if (::write(fd, chunk.data(), chunk.size()) != static_cast<ssize_t>(chunk.size()))
-            fail("write " + path);
-        chunk.clear();
-    };
-    while (written + zentu::LogRecordSize <= size) {
-        zentu::LogRecord record{};
-        for (std::uint8_t &byte : record) {
-            random = random * 1103515245u + 12345u;
-            byte = static_cast<std::uint8_t>(random >> 24);
-        }
-        const std::string label = labels[index % std::size(labels)];
-        record[zentu::BandLabelOffset] = static_cast<std::uint8_t>(label.size());
-        std::copy(label.begin(), label.end(), record.begin() + zentu::BandLabelOffset + 1);
-        zentu::storeFloat64LE(record.data() + zentu::FrequencyOffset,
-                              1000000.0 + static_cast<double>(index % 30000000));
-        chunk.insert(chunk.end(), record.begin(), record.end());
-        written += zentu::LogRecordSize;
-        ++index;
-        if (chunk.size() >= (1u << 20))
-            flushChunk();
-    }
-    chunk.resize(chunk.size() + (size - written), 0x5A);
-    flushChunk();
-    if (::fsync(fd) != 0 || ::close(fd) != 0)
+    zentu::sample::writeSampleLog(path, size / zentu::LogRecordSize, size % zentu::LogRecordSize,
+                                  false);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0 || ::close(fd) != 0)
         fail("sync " + path);
 }
 

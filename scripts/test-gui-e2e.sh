@@ -1,20 +1,21 @@
 #!/usr/bin/env bash
 # End-to-end test of the window: starts the real ConvertFromZentu in a virtual X server with a
-# window manager and drives it with xdotool as a user would. Screenshots of the window and of
-# both boxes go to <build>/e2e/screenshots.
+# window manager and drives it with xdotool as a user would. Screenshots of the window, of the
+# whole screen, of the browse dialog and of both boxes go to <build>/e2e/screenshots.
 #
 #   scripts/test-gui-e2e.sh [BUILD_DIR]   (default: builds build/e2e)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh build-essential cmake ninja-build qt6-base-dev fonts-liberation \
-    xvfb xdotool openbox imagemagick x11-utils
+    xvfb xdotool openbox imagemagick x11-utils x11-xkb-utils
 
 build=${1:-build/e2e}
 if [ $# -eq 0 ]; then
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZENTU_BUILD_GUI=ON \
         -DZENTU_BUILD_TESTS=OFF -DZENTU_BUILD_BENCH=OFF
-    cmake --build "$build" -j "$(( $(nproc) < 8 ? $(nproc) : 8 ))" --target ConvertFromZentu
+    cmake --build "$build" -j "$(( $(nproc) < 8 ? $(nproc) : 8 ))" --target ConvertFromZentu \
+        make-sample-log
 fi
 exe=$(realpath "$build/src/qt-window/app/ConvertFromZentu")
 [ -x "$exe" ] || { echo "FAIL: no executable at $exe" >&2; exit 1; }
@@ -24,7 +25,7 @@ rm -rf "$out"
 mkdir -p "$out/screenshots" "$out/work"
 work="$out/work"
 shots="$out/screenshots"
-logtool=$(realpath tests/qt-window/app/e2e-log.pl)
+samplelog=$(realpath "$build/tools/sample-log/make-sample-log")
 
 xvfb_pid='' wm_pid='' app_pid=''
 cleanup() {
@@ -59,6 +60,19 @@ window_gone() {
         sleep 0.1
     done
     return 1
+}
+
+# How far the centre of the window $1, frame included, lies from the centre of the screen, as
+# "DX DY" in half pixels.
+offset_from_centre() {
+    local extents x y w h sw sh
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ,)
+    [ -n "$extents" ] || return 1
+    read -r left right top bottom <<<"$extents"
+    read -r x y w h < <(xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4}
+        /Absolute upper-left Y/ {y=$4} /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}')
+    read -r sw sh < <(xwininfo -root | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
+    echo $(( 2 * (x - left) + w + left + right - sw )) $(( 2 * (y - top) + h + top + bottom - sh ))
 }
 
 # The fraction of strongly red pixels in an image: the stop icon's share of a box.
@@ -101,7 +115,9 @@ xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did 
 
 echo "== starting ConvertFromZentu on $DISPLAY"
 log="$work/cq log.bin"
-perl "$logtool" make "$log"
+"$samplelog" --records 3 --trailing 2 "$log"
+"$samplelog" --records 3 --trailing 2 "$out/original.bin"
+"$samplelog" --records 3 --corrected "$out/corrected.bin"
 (cd "$work" && exec "$exe") >"$out/app.log" 2>&1 &
 app_pid=$!
 window=$(window_named 'Correct log file Zentu test') || fail "the main window did not come up"
@@ -118,11 +134,38 @@ xprop -id "$window" WM_CLASS | grep -q '"Convertfromzentu"' ||
     fail "the window's class is not the application title: $(xprop -id "$window" WM_CLASS)"
 import -frame -window "$window" "$shots/window.png" || fail "no screenshot of the window"
 
-echo "== converting a log: type its path, Tab, Enter"
+# Centred to the pixel, frame included. The window manager adds the frame, with its title bar,
+# only as the window comes up.
+centred() {
+    local dx dy
+    read -r dx dy <<<"$1"
+    [ -n "$dy" ] && [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ]
+}
+offset=''
+for _ in $(seq 20); do
+    offset=$(offset_from_centre "$window") || true
+    centred "$offset" && break
+    sleep 0.1
+done
+centred "$offset" ||
+    fail "the whole window is not centred on the screen: its centre is off by ($offset) half pixels"
+import -window root "$shots/screen.png" || fail "no screenshot of the screen"
+
+echo "== Alt+keypad Down in the field opens the browse dialog"
+xdotool key alt+KP_Down
+dialog=$(window_named Browse) || fail "Alt+keypad Down did not open the browse dialog"
+sleep 0.3
+import -frame -window "$dialog" "$shots/browse-dialog.png" || fail "no screenshot of the dialog"
+xdotool key Escape
+window_gone "$dialog" || fail "Escape did not close the browse dialog"
+
+echo "== converting a log: type its path and Alt+X (types nothing), Tab, Alt+Down (stays), Enter"
 xdotool type --delay 20 "$log"
-xdotool key Tab Return
-answer_box information-box "< 0.001" "information box after Convert (no icon)"
-perl "$logtool" check "$log" || fail "the files on disk are wrong"
+xdotool key alt+x Tab alt+Down Return
+answer_box information-box "< 0.001" \
+    "information box after Convert (no icon; Alt+X must not type, Alt+Down must not leave Convert)"
+cmp -s "$log.old" "$out/original.bin" && cmp -s "$log" "$out/corrected.bin" ||
+    fail "the files on disk are wrong"
 
 echo "== a missing log: the failure report, and the window goes on"
 xdotool key shift+Tab
@@ -132,6 +175,21 @@ answer_box failure-report "> 0.01" "failure report for a missing log (stop icon)
 kill -0 "$app_pid" 2>/dev/null || fail "the tool ended after the failure report"
 [ "$(ls "$work")" = "$(printf '%s\n' 'cq log.bin' 'cq log.bin.old')" ] ||
     fail "unexpected files after the failed conversion: $(ls "$work" | tr '\n' ' ')"
+
+echo "== AltGr still types: a log whose name holds an @, typed with AltGr on a German keyboard"
+altgr_log="$out/altgr/at@sign.bin"
+mkdir -p "$out/altgr"
+"$samplelog" --records 3 --trailing 2 "$altgr_log"
+setxkbmap -layout de
+xdotool key shift+Tab
+xdotool type --delay 20 "$out/altgr/at"
+xdotool key ISO_Level3_Shift+q
+xdotool type --delay 20 "sign.bin"
+setxkbmap -layout us
+xdotool key Tab Return
+answer_box information-box-altgr "< 0.001" "information box for the log typed with AltGr (no icon)"
+cmp -s "$altgr_log.old" "$out/original.bin" && cmp -s "$altgr_log" "$out/corrected.bin" ||
+    fail "the files typed with AltGr are wrong"
 
 # Waits up to 10 s for the tool to end and checks that it ended with exit code 0.
 tool_ended() {

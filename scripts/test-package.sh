@@ -47,20 +47,20 @@ dpkg -x "$deb" "$root"
 companion="$root/usr/bin/convert-from-zentu"
 "$companion" --version
 
-# One record labelled "20m" with a frequency of zero; corrected it holds 14 MHz.
+# A sample log of three records and a stray tail, from the project's generator, which also
+# writes what the conversion must leave.
+samplelog="$build/tools/sample-log/make-sample-log"
 log="$root/cq.log"
-{
-    head -c 46 /dev/zero
-    printf '\00320m'
-    head -c 262 /dev/zero
-} >"$log"
-[ "$(stat -c %s "$log")" -eq 312 ] || fail "fixture is not one record"
+"$samplelog" --records 3 --trailing 2 "$log"
+"$samplelog" --records 3 --trailing 2 "$root/original.log"
+"$samplelog" --records 3 --corrected "$root/corrected.log"
 output=$("$companion" "$log")
 [ "$output" = "$log: All right!" ] || fail "unexpected output: $output"
+cmp -s "$log" "$root/corrected.log" || fail "the log is not the corrected one"
+# The first record is labelled "10m": corrected it holds 28 MHz, written out here byte for byte.
 frequency=$(od -An -tx1 -j64 -N8 "$log" | tr -d ' \n')
-[ "$frequency" = "00000000f0b36a41" ] || fail "frequency bytes are $frequency"
-cmp -s "$log.old" <(head -c 46 /dev/zero; printf '\00320m'; head -c 262 /dev/zero) ||
-    fail "the backup is not the original log"
+[ "$frequency" = "00000000f0b37a41" ] || fail "frequency bytes are $frequency"
+cmp -s "$log.old" "$root/original.log" || fail "the backup is not the original log"
 
 desktop-file-validate "$root/usr/share/applications/convert-from-zentu.desktop" ||
     fail "the desktop entry does not validate"

@@ -17,14 +17,14 @@ if [ $# -eq 0 ]; then
     cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
         -DCMAKE_BUILD_TYPE=Release -DZENTU_BUILD_BENCH=OFF
     cmake --build "$build" -j "$(( $(nproc) < 8 ? $(nproc) : 8 ))" \
-        --target ConvertFromZentu window-probe
+        --target ConvertFromZentu window-probe make-sample-log
 fi
 exe=$(realpath "$build/src/win32-window/ConvertFromZentu.exe")
 probe_exe=$(realpath "$build/tests/win32-window/window-probe.exe")
-for program in "$exe" "$probe_exe"; do
+samplelog_exe=$(realpath "$build/tools/sample-log/make-sample-log.exe")
+for program in "$exe" "$probe_exe" "$samplelog_exe"; do
     [ -f "$program" ] || { echo "FAIL: no program at $program" >&2; exit 1; }
 done
-logtool=$(realpath tests/qt-window/app/e2e-log.pl)
 
 # Debian keeps the 64-bit runner off PATH.
 wine=/usr/lib/wine/wine64
@@ -165,8 +165,20 @@ timeout 60 "$wineserver" -w
 # One server for all that follows, so that the tool and the probe share it.
 "$wineserver" -p
 
-perl "$logtool" make "$work/cq log.bin"
-perl "$logtool" make "$work/my logs/picked log.bin"
+# A log of three records and a stray tail, what a conversion makes of it, and the logs to convert.
+sample() {
+    timeout 60 "$wine" "$samplelog_exe" "$@" >/dev/null 2>&1 </dev/null ||
+        fail "cannot make the sample log $*"
+}
+sample --records 3 --trailing 2 "Z:${out//\//\\}\\original.bin"
+sample --records 3 --corrected "Z:${out//\//\\}\\corrected.bin"
+cp "$out/original.bin" "$work/cq log.bin"
+cp "$out/original.bin" "$work/my logs/picked log.bin"
+
+# The log at $1 is now its correction, with the untouched log as its backup.
+converted() {
+    cmp -s "$1.old" "$out/original.bin" && cmp -s "$1" "$out/corrected.bin"
+}
 
 echo "== the window: caption, geometry, controls, owner"
 start_tool
@@ -254,9 +266,11 @@ xdotool key Return Escape ctrl+Return
 xdotool type --delay 20 'c'
 field_is abc "Enter and Escape in the field"
 probe box >/dev/null && fail "a key in the field brought up a box"
-# Alt and a letter types the letter, and after Tab selected all, replaces the text.
-xdotool key Tab shift+Tab alt+z
-field_is z "Alt+z after Tab and Shift+Tab"
+# No caption has an accelerator: Alt and a letter does nothing, even after Tab selected all.
+xdotool key Tab shift+Tab alt+z alt+Z
+xdotool key Right
+xdotool type --delay 20 'd'
+field_is abcd "Alt and a letter in the field"
 
 echo "== converting a log: type its path, Tab, Enter"
 xdotool key Tab shift+Tab
@@ -273,7 +287,7 @@ expect main_enabled 0 "the main window while the box is up"
 shot information-box "$(fact frame "$facts")"
 xdotool key Return
 wait_gone box || fail "Enter did not dismiss the information box"
-perl "$logtool" check "$work/cq log.bin" || fail "the files on disk are wrong"
+converted "$work/cq log.bin" || fail "the files on disk are wrong"
 
 echo "== a missing log: the failure report, and the window goes on"
 focus_on Convert "after the information box"
@@ -323,7 +337,7 @@ xdotool key Tab Return
 wait_fact box text 'All right!' || fail "no information box after converting the picked log"
 xdotool key Return
 wait_gone box || fail "Enter did not dismiss the information box"
-perl "$logtool" check "$work/my logs/picked log.bin" || fail "the picked log's files are wrong"
+converted "$work/my logs/picked log.bin" || fail "the picked log's files are wrong"
 
 echo "== Exit"
 xdotool key Tab Return

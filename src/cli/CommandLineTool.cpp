@@ -2,8 +2,13 @@
 
 #include "BandFrequencyTable.h"
 #include "CorrectLogFile.h"
+#include "EInOutError.h"
 #include "FailureReportText.h"
 #include "LogCheck.h"
+#include "LogPath.h"
+#include "QuotedName.h"
+#include "StopRequest.h"
+#include "StopSignals.h"
 
 #include <cstdint>
 #include <exception>
@@ -17,14 +22,36 @@ namespace zentu {
 
 namespace {
 
+// The failure's message as the companion reports it, with the period rule. On POSIX a code the
+// table has no words of its own for ("I/O error 1921") means nothing to the user; the system's
+// words follow it.
+std::string failureText(const std::exception_ptr &failure) {
+    if (!failure)
+        return failureReportText("Unknown failure");
+    try {
+        std::rethrow_exception(failure);
+    } catch (const EInOutError &error) {
+        const std::string message = failureReportText(error.what());
+        const std::string bare = EInOutError::messageForCode(error.code());
+        if (EInOutError::hasOwnMessage(error.code()) || error.systemDescription().empty() ||
+            message.compare(0, bare.size(), bare) != 0)
+            return message;
+        return bare + " (" + error.systemDescription() + ")" + message.substr(bare.size());
+    } catch (const std::exception &error) {
+        return failureReportText(error.what());
+    } catch (...) {
+        return failureReportText("Unknown failure");
+    }
+}
+
 constexpr const char *ProgramName = "convert-from-zentu";
 constexpr const char *UsageLine = "Usage: convert-from-zentu [--check] [--] LOG...";
 
 constexpr const char *HelpText =
     R"(Corrects Zentu log files. For every record labelled 10m, 15m, 20m, 40m, 80m or 160m
 the frequency is set to the band's lower edge; every other byte is kept. Each LOG
-is first kept unchanged as LOG.old, replacing an older backup, and is put back as
-it was if the conversion fails.
+is kept unchanged as LOG.old, replacing an older backup, once its corrected copy
+is complete; a conversion that fails or is interrupted leaves it as it was.
 
 Options:
   --check    read each LOG and tell what a conversion would change; write nothing
@@ -33,7 +60,8 @@ Options:
   --         take every later argument as a LOG, even one that starts with "-"
 
 Exit status: 0 when every LOG came out "All right!" (or was checked), 1 when any
-did not, 2 for a wrong command line.
+did not or the output could not be written, 2 for a wrong command line; after
+Ctrl+C or a kill, the signal's.
 )";
 
 } // namespace
@@ -70,20 +98,43 @@ int CommandLineTool::run(const std::vector<std::string> &arguments) {
     for (const std::string &log : logs) {
         if (!(checkOnly ? check(log) : convert(log)))
             allWell = false;
+        // A log whose report could not be written is one the user never hears of: none follows.
+        if (!m_out.flush() || m_stopSignal != 0)
+            return ExitFailure;
     }
     return allWell ? ExitSuccess : ExitFailure;
 }
 
 bool CommandLineTool::convert(const std::string &log) {
-    return reportingFailures(log, [&] {
-        bool allRight = false;
+    const std::string name = quotedName(log);
+    // A Ctrl+C, kill or hangup from here on stops the copy and puts the log back; the process
+    // ends by it once the log is safe and the user has been told.
+    StopSignals stopSignals;
+    bool allRight = false;
+    try {
         const ShowMessage showMessage = [&](const std::string &text) {
-            allRight = text == "All right!";
-            m_out << log << ": " << text << std::endl;
+            m_out << name << ": " << text << std::endl;
         };
-        CorrectLogFile(log, showMessage, m_fileSystem);
-        return allRight;
-    });
+        const CorrectionResult result = CorrectLogFile(log, showMessage, m_fileSystem);
+        switch (result.outcome) {
+        case CorrectionOutcome::AllRight:
+            allRight = true;
+            break;
+        case CorrectionOutcome::CopyFailed:
+            reportFailure(log, result.failure);
+            break;
+        case CorrectionOutcome::Stopped:
+            m_out.flush();
+            m_err << name << ": Interrupted; the log was left as it was." << std::endl;
+            break;
+        }
+    } catch (...) {
+        reportFailure(log, std::current_exception());
+    }
+    stopSignals.release();
+    // Also set when the signal came too late to stop the conversion: no further log is begun.
+    m_stopSignal = stopRequest();
+    return allRight;
 }
 
 bool CommandLineTool::check(const std::string &log) {
@@ -94,22 +145,31 @@ bool CommandLineTool::check(const std::string &log) {
 }
 
 bool CommandLineTool::reportingFailures(const std::string &log, const std::function<bool()> &work) {
-    std::string message;
     try {
         return work();
-    } catch (const std::exception &error) {
-        message = error.what();
     } catch (...) {
-        message = "Unknown failure";
+        reportFailure(log, std::current_exception());
     }
-    // What went to standard output so far comes first when both streams share a terminal.
-    m_out.flush();
-    m_err << log << ": " << failureReportText(message) << std::endl;
     return false;
 }
 
+void CommandLineTool::reportFailure(const std::string &log, const std::exception_ptr &failure) {
+    std::string message = failureText(failure);
+    // The backup's path in a message is quoted like the log's name, to keep one line.
+    const std::string backupPath = backupPathOf(log);
+    const std::string quotedBackupPath = quotedName(backupPath);
+    if (quotedBackupPath != backupPath) {
+        for (auto at = message.find(backupPath); at != std::string::npos;
+             at = message.find(backupPath, at + quotedBackupPath.size()))
+            message.replace(at, backupPath.size(), quotedBackupPath);
+    }
+    // What went to standard output so far comes first when both streams share a terminal.
+    m_out.flush();
+    m_err << quotedName(log) << ": " << message << std::endl;
+}
+
 void CommandLineTool::printCheck(const std::string &log, const LogCheck &check) {
-    m_out << log << ":\n"
+    m_out << quotedName(log) << ":\n"
           << "  whole records: " << check.wholeRecords << '\n'
           << "  trailing bytes: " << check.trailingBytes << '\n';
     for (std::size_t row = 0; row < BandFrequencyTable.size(); ++row) {

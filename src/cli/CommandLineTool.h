@@ -2,6 +2,7 @@
 
 #include "FileSystem.h"
 
+#include <exception>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -12,7 +13,8 @@ namespace zentu {
 struct LogCheck;
 
 // The command-line companion: converts or checks the logs named on its command line, one after
-// another, and reports each on the streams it was given.
+// another, and reports each on the streams it was given. It stops before the next log when a
+// stop was requested (StopSignals.h) or when writing to the output stream failed.
 class CommandLineTool {
 public:
     static constexpr int ExitSuccess = 0;
@@ -24,6 +26,8 @@ public:
 
     // Runs with the arguments after the program's name; returns the exit status.
     int run(const std::vector<std::string> &arguments);
+    // The signal that stopped the run, or 0; the process is to end by it.
+    int stopSignal() const { return m_stopSignal; }
 
 private:
     bool convert(const std::string &log);
@@ -32,11 +36,14 @@ private:
     // Runs work for log; a failure it lets out is reported on the error stream and counts as
     // false.
     bool reportingFailures(const std::string &log, const std::function<bool()> &work);
+    // Reports on the error stream, as "LOG: message.", why log could not be converted.
+    void reportFailure(const std::string &log, const std::exception_ptr &failure);
     int usageError(const std::string &problem);
 
     std::ostream &m_out;
     std::ostream &m_err;
     FileSystem &m_fileSystem;
+    int m_stopSignal = 0;
 };
 
 } // namespace zentu

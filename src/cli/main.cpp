@@ -1,8 +1,5 @@
-#include "CommandLineTool.h"
-
-#include <iostream>
+#include "CompanionProcess.h"
 
 int main(int argc, char *argv[]) {
-    zentu::CommandLineTool tool(std::cout, std::cerr);
-    return tool.run({argc > 0 ? argv + 1 : argv, argv + argc});
+    return zentu::companionMain(argc, argv);
 }

@@ -3,112 +3,199 @@
 #include "CorrectRecord.h"
 #include "EInOutError.h"
 #include "IoErrorCode.h"
+#include "LogPath.h"
 #include "LogRecord.h"
+#include "RecordReader.h"
+#include "StopRequest.h"
 
 #include <memory>
+#include <random>
 
 namespace zentu {
 
 namespace {
 
-const std::string BackupSuffix = ".old";
+// Thrown by the copy when a stop is requested.
+struct StopRequested {};
 
-// Copies every whole record of backup, corrected, to output and makes output durable. Shows
-// "All right!" and returns true, or shows "Error!" and returns false; no failure of the copy,
-// of whatever kind, goes further.
-bool copyRecords(File &backup, File &output, const ShowMessage &showMessage) {
+// How many temporary names are tried before giving up; leftovers of earlier, interrupted runs
+// take a name each.
+constexpr unsigned TemporaryNameAttempts = 64;
+
+void closeQuietly(File &file) noexcept {
     try {
-        LogRecord record{};
-        // The read position is known, so the size is asked again only when the position
-        // reaches the last size seen: a file that grows while it is read is read to its end.
-        std::uint64_t position = 0;
-        std::uint64_t size = 0;
-        for (;;) {
-            if (position / LogRecordSize >= size / LogRecordSize) {
-                size = backup.size();
-                if (position / LogRecordSize >= size / LogRecordSize)
-                    break;
-            }
-            backup.read(record);
-            position += LogRecordSize;
-            CorrectRecord(record);
-            output.write(record);
+        file.close();
+    } catch (...) {
+    }
+}
+
+// Opens the log and holds it. A log that is missing while another conversion holds its backup
+// is being moved by that conversion right now.
+std::unique_ptr<File> openHeldLog(FileSystem &fileSystem, const std::string &logPath,
+                                  const std::string &backupPath) {
+    try {
+        return fileSystem.openLog(logPath);
+    } catch (const EInOutError &error) {
+        if (error.code() == IoErrorCode::FileNotFound && fileSystem.isHeld(backupPath))
+            throw EInOutError(IoErrorCode::SharingViolation);
+        throw;
+    }
+}
+
+// A new file under a temporary name beside the log; a name that exists is never touched.
+std::unique_ptr<File> createTemporary(FileSystem &fileSystem, const std::string &logPath) {
+    const unsigned first = std::random_device{}();
+    for (unsigned attempt = 0;; ++attempt) {
+        try {
+            return fileSystem.createNew(temporaryPathOf(logPath, first + attempt));
+        } catch (const EInOutError &error) {
+            if (error.code() != IoErrorCode::AlreadyExists || attempt + 1 >= TemporaryNameAttempts)
+                throw;
         }
-        output.flush();
-        showMessage("All right!");
-        return true;
-    } catch (...) {
-    }
-    showMessage("Error!");
-    return false;
-}
-
-void closeQuietly(const std::unique_ptr<File> &file) noexcept {
-    if (!file)
-        return;
-    try {
-        file->close();
-    } catch (...) {
     }
 }
 
-// Puts the log back at its path after a failure: removes the new log (when this call created
-// one) and moves the backup back. If either step fails the backup still holds the log and is
-// left where it is.
-void restoreLog(FileSystem &fileSystem, const std::string &logPath, const std::string &backupPath,
-                bool removeNewLog) noexcept {
-    if (removeNewLog && !fileSystem.remove(logPath))
-        return;
+// Copies every whole record of log, corrected, to output, and gives output the log's
+// permissions and owner. Raises whatever fails, or StopRequested.
+void copyRecords(File &log, File &output) {
+    RecordReader reader(log);
+    LogRecord record{};
+    for (;;) {
+        if (stopRequest() != 0)
+            throw StopRequested{};
+        if (!reader.next(record))
+            break;
+        CorrectRecord(record);
+        output.write(record);
+    }
+    output.setAttributes(log.attributes());
+    output.flush();
+}
+
+// The failure of a step after the log was moved, with the log put back. When that fails too,
+// the message tells where the log is.
+[[noreturn]] void failAfterMove(const EInOutError &failure, bool restored,
+                                const std::string &backupPath) {
+    if (restored)
+        throw failure;
+    throw EInOutError(failure.code(),
+                      std::string(failure.what()) +
+                          ". The log could not be put back and is now at " + backupPath,
+                      failure.systemDescription());
+}
+
+// Deletes the old backup, moves the log to the backup path and the corrected log from
+// temporaryPath to the log's path, and makes that durable. On a failure the corrected log is
+// removed, the log moved back and the failure raised.
+void moveIntoPlace(FileSystem &fileSystem, File &log, const std::string &logPath,
+                   const std::string &backupPath, const std::string &temporaryPath,
+                   const FileIdentity &corrected) {
     try {
-        fileSystem.rename(backupPath, logPath);
+        // Another program may have moved the log away meanwhile; then nothing is deleted or
+        // moved.
+        if (fileSystem.identityOf(logPath) != log.identity())
+            throw EInOutError(IoErrorCode::SharingViolation);
+        // A conversion of the backup itself may have begun since this one looked; the file it
+        // holds is not this one's to delete.
+        if (fileSystem.isHeld(backupPath))
+            throw EInOutError(IoErrorCode::SharingViolation);
+        // If the old backup cannot be deleted, the move fails on it.
+        if (fileSystem.fileExists(backupPath))
+            fileSystem.remove(backupPath);
+        log.moveTo(backupPath);
     } catch (...) {
+        fileSystem.remove(temporaryPath);
+        throw;
+    }
+
+    try {
+        fileSystem.rename(temporaryPath, logPath);
+    } catch (const EInOutError &failure) {
+        fileSystem.remove(temporaryPath);
+        bool restored = true;
+        try {
+            log.moveTo(logPath);
+        } catch (const EInOutError &) {
+            restored = false;
+        }
+        failAfterMove(failure, restored, backupPath);
+    }
+
+    try {
+        fileSystem.syncFolder(logPath);
+    } catch (const EInOutError &failure) {
+        // Not durable, so not done: the corrected log goes and the log comes back.
+        bool restored = fileSystem.identityOf(logPath) == corrected && fileSystem.remove(logPath);
+        if (restored) {
+            try {
+                log.moveTo(logPath);
+                fileSystem.syncFolder(logPath);
+            } catch (const EInOutError &) {
+                restored = fileSystem.identityOf(logPath) == log.identity();
+            }
+        }
+        failAfterMove(failure, restored, backupPath);
     }
 }
 
 } // namespace
 
-void CorrectLogFile(const std::string &logPath, const ShowMessage &showMessage,
-                    FileSystem &fileSystem) {
-    // Refusals come before any file is touched: an empty path would make the backup ".old" in
-    // the current folder, and a folder would be moved by the rename.
-    if (logPath.empty())
-        throw EInOutError(IoErrorCode::FileNotFound);
-    // The system reads a path up to its first zero byte: with one inside, the log and its backup
-    // would name the same file, and deleting the old backup would delete the log.
-    if (logPath.find('\0') != std::string::npos)
-        throw EInOutError(IoErrorCode::InvalidFilename);
-    const std::string backupPath = logPath + BackupSuffix;
-    if (backupPath.size() > MaxPathLength)
-        throw EInOutError(IoErrorCode::InvalidFilename);
-    if (fileSystem.directoryExists(logPath))
-        throw EInOutError(IoErrorCode::AccessDenied);
+CorrectionResult CorrectLogFile(const std::string &logPath, const ShowMessage &showMessage,
+                                FileSystem &fileSystem) {
+    checkLogPath(logPath, LogPathUse::Conversion, fileSystem);
+    const std::string backupPath = backupPathOf(logPath);
 
-    // The previous backup goes; if it cannot be deleted, the rename fails on it.
-    if (fileSystem.fileExists(backupPath))
-        fileSystem.remove(backupPath);
-    fileSystem.rename(logPath, backupPath);
+    // Nothing is deleted, moved or created unless the log is a regular file that this call
+    // holds, no other conversion holds the backup, and the backup is not the log itself.
+    const std::unique_ptr<File> log = openHeldLog(fileSystem, logPath, backupPath);
+    if (fileSystem.identityOf(backupPath) == log->identity())
+        throw EInOutError(IoErrorCode::AccessDenied,
+                          "The log and its backup " + backupPath + " are one file", {});
+    if (fileSystem.isHeld(backupPath))
+        throw EInOutError(IoErrorCode::SharingViolation);
 
-    // From here on the log lives at the backup path.
-    std::unique_ptr<File> backup;
-    std::unique_ptr<File> output;
-    bool succeeded = false;
+    const std::unique_ptr<File> output = createTemporary(fileSystem, logPath);
+    const std::string temporaryPath = output->path();
+    // Until the corrected log is moved into place, a failure only has to remove it.
+    const auto discardOutput = [&] {
+        closeQuietly(*output);
+        fileSystem.remove(temporaryPath);
+    };
+
     try {
-        backup = fileSystem.openExisting(backupPath);
-        output = fileSystem.create(logPath);
-        // Both messages are shown while the two files are still open.
-        succeeded = copyRecords(*backup, *output, showMessage);
-        backup->close();
+        copyRecords(*log, *output);
+    } catch (const StopRequested &) {
+        discardOutput();
+        return {CorrectionOutcome::Stopped, nullptr};
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        discardOutput();
+        closeQuietly(*log);
+        showMessage("Error!");
+        return {CorrectionOutcome::CopyFailed, failure};
+    }
+
+    FileIdentity corrected;
+    try {
+        corrected = output->identity();
         output->close();
     } catch (...) {
-        // Both files are closed before the log is put back: a backup still open without delete
-        // sharing cannot be moved.
-        closeQuietly(backup);
-        closeQuietly(output);
-        restoreLog(fileSystem, logPath, backupPath, output != nullptr);
+        // Closed first: Windows deletes no file that is still open without delete sharing.
+        discardOutput();
         throw;
     }
-    if (!succeeded)
-        restoreLog(fileSystem, logPath, backupPath, true);
+    // The last point at which a stop leaves no trace.
+    if (stopRequest() != 0) {
+        fileSystem.remove(temporaryPath);
+        return {CorrectionOutcome::Stopped, nullptr};
+    }
+    moveIntoPlace(fileSystem, *log, logPath, backupPath, temporaryPath, corrected);
+
+    // Nothing was written through the log's handle, so closing it cannot lose data; it only
+    // lets the log go.
+    closeQuietly(*log);
+    showMessage("All right!");
+    return {CorrectionOutcome::AllRight, nullptr};
 }
 
 } // namespace zentu

@@ -1,21 +1,16 @@
 #include "LogCheck.h"
 
-#include "CorrectLogFile.h"
-#include "EInOutError.h"
-#include "IoErrorCode.h"
 #include "LittleEndian.h"
+#include "LogPath.h"
 #include "LogRecord.h"
+#include "RecordReader.h"
 
 #include <algorithm>
 #include <memory>
-#include <string_view>
 
 namespace zentu {
 
 namespace {
-
-// The conversion's backup name; a log whose backup name does not fit is refused.
-constexpr std::string_view BackupSuffix = ".old";
 
 using FrequencyBytes = std::array<std::uint8_t, FrequencySize>;
 
@@ -32,30 +27,14 @@ std::array<FrequencyBytes, BandFrequencyTable.size()> edgeBytes() {
 } // namespace
 
 LogCheck checkLogFile(const std::string &logPath, FileSystem &fileSystem) {
-    if (logPath.empty())
-        throw EInOutError(IoErrorCode::FileNotFound);
-    if (logPath.size() + BackupSuffix.size() > MaxPathLength)
-        throw EInOutError(IoErrorCode::InvalidFilename);
-    if (fileSystem.directoryExists(logPath))
-        throw EInOutError(IoErrorCode::AccessDenied);
+    checkLogPath(logPath, LogPathUse::Check, fileSystem);
 
     const auto edges = edgeBytes();
     LogCheck check;
     std::unique_ptr<File> log = fileSystem.openForReading(logPath);
+    RecordReader reader(*log);
     LogRecord record{};
-    // As in the conversion, the size is asked again only when the read position reaches the
-    // last size seen.
-    std::uint64_t position = 0;
-    std::uint64_t size = 0;
-    for (;;) {
-        if (position / LogRecordSize >= size / LogRecordSize) {
-            size = log->size();
-            if (position / LogRecordSize >= size / LogRecordSize)
-                break;
-        }
-        log->read(record);
-        position += LogRecordSize;
-
+    while (reader.next(record)) {
         const BandFrequency *band = findBand(bandLabel(record));
         if (!band) {
             ++check.otherLabels;
@@ -70,9 +49,10 @@ LogCheck checkLogFile(const std::string &logPath, FileSystem &fileSystem) {
     }
     log->close();
 
-    check.wholeRecords = position / LogRecordSize;
+    check.wholeRecords = reader.position() / LogRecordSize;
     // A log cut short after its last record was read ends below the read position.
-    check.trailingBytes = size > position ? size - position : 0;
+    const std::uint64_t size = reader.lastSize();
+    check.trailingBytes = size > reader.position() ? size - reader.position() : 0;
     return check;
 }
 

@@ -28,8 +28,9 @@ struct LogCheck {
 };
 
 // Reads the log at logPath, one record at a time, and counts what CorrectLogFile would change.
-// Opens the log for reading only and writes nothing. Refuses the paths that CorrectLogFile
-// refuses before touching a file, with the same codes; every failure raises EInOutError.
+// Opens the log for reading only and writes nothing. Refuses the paths and files that
+// CorrectLogFile refuses, with the same codes, except that no backup path has to fit; every
+// failure raises EInOutError.
 LogCheck checkLogFile(const std::string &logPath, FileSystem &fileSystem = systemFileSystem());
 
 } // namespace zentu

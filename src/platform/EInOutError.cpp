@@ -2,9 +2,31 @@
 
 #include "IoErrorCode.h"
 
+#include <utility>
+
 namespace zentu {
 
-EInOutError::EInOutError(int code) : std::runtime_error(messageForCode(code)), m_code(code) {}
+EInOutError::EInOutError(int code, std::string systemDescription)
+    : EInOutError(code, messageForCode(code), std::move(systemDescription)) {}
+
+EInOutError::EInOutError(int code, const std::string &message, std::string systemDescription)
+    : std::runtime_error(message), m_code(code), m_systemDescription(std::move(systemDescription)) {
+}
+
+bool EInOutError::hasOwnMessage(int code) {
+    switch (code) {
+    case IoErrorCode::FileNotFound:
+    case IoErrorCode::InvalidFilename:
+    case IoErrorCode::TooManyOpenFiles:
+    case IoErrorCode::AccessDenied:
+    case IoErrorCode::ReadBeyondEndOfFile:
+    case IoErrorCode::ShortWrite:
+    case IoErrorCode::InvalidNumericInput:
+        return true;
+    default:
+        return false;
+    }
+}
 
 std::string EInOutError::messageForCode(int code) {
     switch (code) {

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "FileAttributes.h"
+#include "FileIdentity.h"
+
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace zentu {
 
@@ -18,11 +22,24 @@ public:
     virtual std::uint64_t position() = 0;
     // Current size in bytes.
     virtual std::uint64_t size() = 0;
-    // Puts the file's data and its folder entry on stable storage.
+    // Puts the file's data on stable storage (not its folder entry: see FileSystem::syncFolder).
     virtual void flush() = 0;
     // Closes the file; a failure raises code 1. The file counts as closed either way, and closing
     // a closed file does nothing. Destroying an open file closes it without reporting.
     virtual void close() = 0;
+
+    // The path the file was opened at, or moved to by moveTo().
+    virtual const std::string &path() const = 0;
+    // Which file this is, whatever name it goes by.
+    virtual FileIdentity identity() = 0;
+    // The file's permission bits, owner and group.
+    virtual FileAttributes attributes() = 0;
+    // Gives the file the permission bits of attributes, and their owner and group where the
+    // process may; an owner it may not give is kept silently.
+    virtual void setAttributes(const FileAttributes &attributes) = 0;
+    // Moves the open file to path, refusing a target that exists with code 183; the file stays
+    // open and held.
+    virtual void moveTo(const std::string &path) = 0;
 
 protected:
     File() = default;

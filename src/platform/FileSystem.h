@@ -3,33 +3,48 @@
 #include "File.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace zentu {
 
 // The file operations the tool uses. Paths are 8-bit strings passed on exactly as given: nothing
 // is trimmed, unquoted or resolved, and a relative path is relative to the current folder.
-// Every failing call raises EInOutError, except the two tests and remove(), which never raise.
+// Every failing call raises EInOutError, except those that answer a question and remove(), which
+// never raise.
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
 
-    // True only when a file (not a folder) is at the path.
+    // True when the system takes a path this long, with a last name part this long.
+    virtual bool pathFits(const std::string &path) = 0;
+    // True only when something other than a folder is at the path.
     virtual bool fileExists(const std::string &path) = 0;
-    // True only when a folder is at the path.
-    virtual bool directoryExists(const std::string &path) = 0;
+    // Which file the path leads to, following links; nothing when there is none.
+    virtual std::optional<FileIdentity> identityOf(const std::string &path) = 0;
+    // True when a file at the path is held by a conversion (see openLog), in this process or
+    // another.
+    virtual bool isHeld(const std::string &path) = 0;
     // Deletes the file at the path; false when that failed.
     virtual bool remove(const std::string &path) = 0;
     // Moves from to to; refuses a target that exists, of any kind, with code 183.
     virtual void rename(const std::string &from, const std::string &to) = 0;
-    // Opens an existing file for reading and writing, shared with other programs for reading and
-    // writing but not for deletion.
-    virtual std::unique_ptr<File> openExisting(const std::string &path) = 0;
-    // Opens an existing file for reading only, shared for reading and writing.
+    // Makes the entries of the folder that holds path durable: a move or a new file in it
+    // survives a power cut once this returns.
+    virtual void syncFolder(const std::string &path) = 0;
+
+    // Opens an existing log for a conversion: for reading and writing, shared with other
+    // programs for reading and writing but not for deletion, and held by this run until closed,
+    // so that a second openLog of the same file fails with code 32 (sharing violation). Anything
+    // but a regular file (a folder, a device, a pipe) is refused with code 5 and is never opened
+    // in a way that could block.
+    virtual std::unique_ptr<File> openLog(const std::string &path) = 0;
+    // Opens an existing regular file for reading only, shared for reading and writing, with the
+    // same refusals as openLog; never blocks.
     virtual std::unique_ptr<File> openForReading(const std::string &path) = 0;
-    // Creates a file for reading and writing, replacing any file of that name, shared for
-    // reading and writing.
-    virtual std::unique_ptr<File> create(const std::string &path) = 0;
+    // Creates a new file for reading and writing that only its owner may read, refusing a
+    // name that exists, of any kind, with code 183.
+    virtual std::unique_ptr<File> createNew(const std::string &path) = 0;
 
 protected:
     FileSystem() = default;

@@ -57,8 +57,11 @@ TForm1::~TForm1() {
 
 void TForm1::ConvertButtonClick() {
     try {
-        CorrectLogFile(m_openEdit.text(),
-                       [this](const std::string &text) { m_application.showInformationBox(text); });
+        // The outcome is what the box shows; there is nothing else to do with it here. A window
+        // gets no console's stop events, so no conversion of it ends as stopped.
+        static_cast<void>(CorrectLogFile(m_openEdit.text(), [this](const std::string &text) {
+            m_application.showInformationBox(text);
+        }));
     } catch (...) {
         m_application.reportCurrentFailure();
     }

@@ -140,6 +140,11 @@ void TApplication::run(HWND mainWindow, int showCommand) {
     }
     MSG message;
     while (IsWindow(mainWindow) && GetMessageA(&message, nullptr, 0, 0) > 0) {
+        // Alt with a character asks for a caption's accelerator, and no caption has one: it does
+        // nothing, not even the beep of a missing menu. AltGr types as a plain character.
+        if (message.message == WM_SYSCHAR &&
+            (message.hwnd == mainWindow || IsChild(mainWindow, message.hwnd)))
+            continue;
         if (!IsDialogMessageA(mainWindow, &message)) {
             TranslateMessage(&message);
             DispatchMessageA(&message);

@@ -84,11 +84,6 @@ LRESULT TFilenameEdit::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             wParam = static_cast<unsigned char>(ansi::oemRoundTrip(typed));
         break;
     }
-    case WM_SYSCHAR:
-        // No caption has an accelerator: Alt and a character types the character.
-        if (static_cast<unsigned char>(wParam) >= ' ')
-            return handle(WM_CHAR, wParam, lParam);
-        break;
     case WM_SYSKEYDOWN:
         // Alt+Down, the keypad's Down (NumLock off) included.
         if (wParam == VK_DOWN && (lParam & (1 << 29))) {

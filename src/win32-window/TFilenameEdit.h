@@ -12,7 +12,7 @@ namespace zentu {
 // The file-name field: the form's multi-line, one-line-high edit control with a browse button
 // inside its right end that opens the open-file dialog. Typing and pasting are free; each typed
 // character is kept as it survives the ANSI-OEM round trip; Enter is swallowed while a pasted
-// line break stays; Alt+Down opens the dialog as the button does; Alt+letter types the letter.
+// line break stays; Alt+Down opens the dialog as the button does.
 class TFilenameEdit {
 public:
     TFilenameEdit() = default;

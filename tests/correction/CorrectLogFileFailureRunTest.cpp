@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <grp.h>
@@ -53,19 +54,23 @@ TEST(CorrectLogFileFailureRunTest, DiskFullShowsErrorAndPutsTheLogBack) {
 
         EXPECT_EQ(outcome, "Error!");
         EXPECT_EQ(test::readFile(log), original);
-        EXPECT_FALSE(std::filesystem::exists(log + ".old"));
+        // Neither a backup nor the partial corrected log is left.
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"cq.log"});
     }
 }
 
-// A read-only log is moved to the backup path, cannot be opened for writing there, and is moved
-// back. Root ignores file modes, so as root the conversion runs as an unprivileged user.
-TEST(CorrectLogFileFailureRunTest, ReadOnlyLogIsAccessDeniedAndPutBack) {
+// A read-only log cannot be opened for writing, so it is refused before anything is touched, the
+// old backup included. Root ignores file modes, so as root the conversion runs as an
+// unprivileged user.
+TEST(CorrectLogFileFailureRunTest, ReadOnlyLogIsAccessDeniedBeforeAnythingIsTouched) {
     test::TempDir dir;
     const std::string folder = dir.file("logs");
     std::filesystem::create_directory(folder);
     const std::string log = folder + "/cq.log";
     const Bytes original = threeRecords();
     test::writeFile(log, original);
+    const Bytes oldBackup(500, 0xEE);
+    test::writeFile(log + ".old", oldBackup);
     ASSERT_EQ(::chmod(log.c_str(), 0444), 0);
     // Whoever runs the conversion must reach the folder and rename in it.
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
@@ -92,7 +97,7 @@ TEST(CorrectLogFileFailureRunTest, ReadOnlyLogIsAccessDeniedAndPutBack) {
         }
         if (::access(log.c_str(), W_OK) == 0)
             return SkipPrefix + "file modes are not enforced for this user";
-        // The conversion must fail on opening the moved log, not before.
+        // The conversion must fail on opening the log for writing, not before.
         if (::access(log.c_str(), R_OK) != 0 || ::access(folder.c_str(), W_OK | X_OK) != 0)
             return std::string("the log cannot be read or the folder not written");
         return test::runConversion(log).toString();
@@ -102,7 +107,12 @@ TEST(CorrectLogFileFailureRunTest, ReadOnlyLogIsAccessDeniedAndPutBack) {
 
     EXPECT_EQ(outcome, "EInOutError 5: File access denied");
     EXPECT_EQ(test::readFile(log), original);
-    EXPECT_FALSE(std::filesystem::exists(log + ".old"));
+    EXPECT_EQ(test::readFile(log + ".old"), oldBackup);
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"cq.log", "cq.log.old"}));
 }
 
 } // namespace

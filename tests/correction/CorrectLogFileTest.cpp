@@ -3,6 +3,7 @@
 #include "Conversion.h"
 #include "FailingFileSystem.h"
 #include "LogFixtures.h"
+#include "LogPath.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::Bytes;
+using test::Conversion;
 using test::makeLog;
 using test::makeRecord;
 using test::readFile;
@@ -142,7 +144,9 @@ TEST(CorrectLogFileTest, UsesTheCurrentFolderAndRefusesAnEmptyPath) {
     EXPECT_EQ(readFile(dir.file(".old")), dotOld);
 }
 
-// The backup path must fit 259 bytes: a log path of 255 bytes is the longest taken.
+#ifdef _WIN32
+// The backup path must fit 259 bytes: a log path of 255 bytes is the longest taken. (Elsewhere
+// the system's own limits hold; see CorrectLogFileHostileFileTest.)
 TEST(CorrectLogFileTest, RefusesAPathTooLongBeforeTouchingAnything) {
     test::TempDir dir;
     const std::string folder = dir.file("");
@@ -157,10 +161,12 @@ TEST(CorrectLogFileTest, RefusesAPathTooLongBeforeTouchingAnything) {
 
     const std::string tooLong = folder + std::string(256 - folder.size(), 'b');
     writeFile(tooLong, original);
+    const auto before = dir.names();
     EXPECT_EQ(runConversion(tooLong).toString(), "EInOutError 3: Invalid filename");
     EXPECT_EQ(readFile(tooLong), original);
-    EXPECT_FALSE(fs::exists(tooLong + ".old"));
+    EXPECT_EQ(dir.names(), before);
 }
+#endif
 
 // The system reads a path up to its first zero byte, so with one inside, the log and its backup
 // would be the same file and deleting the old backup would delete the log.
@@ -178,7 +184,18 @@ TEST(CorrectLogFileTest, RefusesAPathWithAZeroByte) {
     }
 }
 
-TEST(CorrectLogFileTest, RefusesAFolderWithoutRenamingIt) {
+// What a call did to the files: every operation that creates, deletes or moves one.
+std::vector<std::string> changesIn(const test::FailingFileSystem &watched) {
+    std::vector<std::string> changes;
+    for (const auto &operation : watched.operations()) {
+        if (operation.name == "remove" || operation.name == "rename" ||
+            operation.name == "moveTo" || operation.name == "createNew")
+            changes.push_back(operation.name + " " + operation.path);
+    }
+    return changes;
+}
+
+TEST(CorrectLogFileTest, RefusesAFolderWithoutTouchingIt) {
     test::TempDir dir;
     const std::string folder = dir.file("logs");
     fs::create_directory(folder);
@@ -187,23 +204,29 @@ TEST(CorrectLogFileTest, RefusesAFolderWithoutRenamingIt) {
     // A folder moved away and back would look the same afterwards; the calls tell.
     test::FailingFileSystem watched(systemFileSystem(), 0, 0, test::FailingFileSystem::Mode::Once);
     EXPECT_EQ(runConversion(folder, watched).toString(), "EInOutError 5: File access denied");
-    for (const auto &operation : watched.operations())
-        EXPECT_NE(operation.name, "rename");
+    EXPECT_EQ(changesIn(watched), std::vector<std::string>{});
     EXPECT_TRUE(fs::is_directory(folder));
     EXPECT_EQ(readFile(folder + "/cq.log"), Bytes(312, 1));
-    EXPECT_FALSE(fs::exists(folder + ".old"));
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"logs"});
 }
 
-TEST(CorrectLogFileTest, MissingLogLosesTheOldBackupAndReportsFileNotFound) {
+// With the log missing, the backup may be the only whole copy left (a run that was killed
+// after moving the log): it is kept byte for byte.
+TEST(CorrectLogFileTest, MissingLogKeepsTheBackupAndReportsFileNotFound) {
     test::TempDir dir;
     const std::string log = dir.file("cq.log");
-    writeFile(log + ".old", Bytes(312, 7));
+    const Bytes backup = makeLog({makeRecord("20m", 14010000.0)});
+    writeFile(log + ".old", backup);
 
-    EXPECT_EQ(runConversion(log).toString(), "EInOutError 2: File not found");
-    EXPECT_FALSE(fs::exists(log + ".old"));
-    EXPECT_FALSE(fs::exists(log));
+    test::FailingFileSystem watched(systemFileSystem(), 0, 0, test::FailingFileSystem::Mode::Once);
+    EXPECT_EQ(runConversion(log, watched).toString(), "EInOutError 2: File not found");
+    EXPECT_EQ(changesIn(watched), std::vector<std::string>{});
+    EXPECT_EQ(readFile(log + ".old"), backup);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"cq.log.old"});
 }
 
+// The move of the log to the backup path refuses the folder; the corrected log written so far
+// goes, and the log stays.
 TEST(CorrectLogFileTest, BackupPathHoldingAFolderIsAnExistingTarget) {
     test::TempDir dir;
     const std::string log = dir.file("cq.log");
@@ -214,6 +237,36 @@ TEST(CorrectLogFileTest, BackupPathHoldingAFolderIsAnExistingTarget) {
     EXPECT_EQ(runConversion(log).toString(), "EInOutError 183: I/O error 183");
     EXPECT_EQ(readFile(log), original);
     EXPECT_TRUE(fs::is_directory(log + ".old"));
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"cq.log", "cq.log.old"}));
+}
+
+// Files that merely look like temporary names of the log, leftovers of killed runs, are never
+// replaced nor taken for the log: with every other name taken the conversion finds a free one,
+// and with every name taken it gives up before touching anything.
+TEST(CorrectLogFileTest, LeavesFilesWithTemporaryNamesAlone) {
+    constexpr unsigned Names = 36 * 36;
+    for (const unsigned every : {2u, 1u}) {
+        SCOPED_TRACE("every " + std::to_string(every) + " name taken");
+        test::TempDir dir;
+        const std::string log = dir.file("cq.log");
+        const Bytes original = makeLog({makeRecord("10m", 28010000.0)});
+        writeFile(log, original);
+        const Bytes leftover(100, 0x42);
+        for (unsigned attempt = 0; attempt < Names; attempt += every)
+            writeFile(temporaryPathOf(log, attempt), leftover);
+
+        if (every == 1) {
+            EXPECT_EQ(runConversion(log).toString(), "EInOutError 183: I/O error 183");
+            EXPECT_EQ(readFile(log), original);
+            EXPECT_FALSE(fs::exists(log + ".old"));
+        } else {
+            EXPECT_EQ(runConversion(log).toString(), AllRight);
+            EXPECT_EQ(readFile(log + ".old"), original);
+        }
+        for (unsigned attempt = 0; attempt < Names; attempt += every)
+            ASSERT_EQ(readFile(temporaryPathOf(log, attempt)), leftover) << attempt;
+        EXPECT_EQ(dir.names().size(), 1 + Names / every + (every == 1 ? 0 : 1));
+    }
 }
 
 } // namespace

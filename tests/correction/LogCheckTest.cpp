@@ -2,6 +2,8 @@
 
 #include "CorrectLogFile.h"
 #include "EInOutError.h"
+#include "ForwardingFile.h"
+#include "ForwardingFileSystem.h"
 #include "IoErrorCode.h"
 #include "LogFixtures.h"
 #include "TempDir.h"
@@ -21,42 +23,38 @@ using test::makeLog;
 using test::makeRecord;
 
 // Passes reads through to the system and fails the test on anything that could change a file.
-class ReadOnlyFileSystem final : public FileSystem {
+class ReadOnlyFileSystem final : public test::ForwardingFileSystem {
 public:
-    class CountingFile final : public File {
+    class CountingFile final : public test::ForwardingFile {
     public:
         CountingFile(std::unique_ptr<File> file, int &sizeCalls)
-            : m_file(std::move(file)), m_sizeCalls(sizeCalls) {}
-        void read(std::span<std::uint8_t> buffer) override { m_file->read(buffer); }
+            : ForwardingFile(std::move(file)), m_sizeCalls(sizeCalls) {}
         void write(std::span<const std::uint8_t>) override { fail("write"); }
-        std::uint64_t position() override { return m_file->position(); }
         std::uint64_t size() override {
             ++m_sizeCalls;
-            return m_file->size();
+            return ForwardingFile::size();
         }
         void flush() override { fail("flush"); }
-        void close() override { m_file->close(); }
+        void setAttributes(const FileAttributes &) override { fail("setAttributes"); }
+        void moveTo(const std::string &) override { fail("moveTo"); }
 
     private:
-        std::unique_ptr<File> m_file;
         int &m_sizeCalls;
     };
 
+    ReadOnlyFileSystem() : ForwardingFileSystem(systemFileSystem()) {}
+
     int sizeCalls = 0;
 
-    bool fileExists(const std::string &path) override {
-        return systemFileSystem().fileExists(path);
-    }
-    bool directoryExists(const std::string &path) override {
-        return systemFileSystem().directoryExists(path);
-    }
     bool remove(const std::string &) override { fail("remove"); }
     void rename(const std::string &, const std::string &) override { fail("rename"); }
-    std::unique_ptr<File> openExisting(const std::string &) override { fail("openExisting"); }
+    void syncFolder(const std::string &) override { fail("syncFolder"); }
+    std::unique_ptr<File> openLog(const std::string &) override { fail("openLog"); }
     std::unique_ptr<File> openForReading(const std::string &path) override {
-        return std::make_unique<CountingFile>(systemFileSystem().openForReading(path), sizeCalls);
+        return std::make_unique<CountingFile>(ForwardingFileSystem::openForReading(path),
+                                              sizeCalls);
     }
-    std::unique_ptr<File> create(const std::string &) override { fail("create"); }
+    std::unique_ptr<File> createNew(const std::string &) override { fail("createNew"); }
 
 private:
     [[noreturn]] static void fail(const char *operation) {
@@ -150,6 +148,8 @@ TEST(LogCheckTest, EmptyAndShortLogs) {
 TEST(LogCheckTest, RefusesWhatTheConversionRefuses) {
     test::TempDir dir;
     std::filesystem::create_directory(dir.path() / "folder.log");
+    // Read up to the zero byte, the path would name this log.
+    test::writeFile(dir.file("cq.log"), Bytes(312, 1));
     const struct {
         std::string path;
         int code;
@@ -157,7 +157,9 @@ TEST(LogCheckTest, RefusesWhatTheConversionRefuses) {
         {"", IoErrorCode::FileNotFound},
         {dir.file("missing.log"), IoErrorCode::FileNotFound},
         {dir.file("folder.log"), IoErrorCode::AccessDenied},
-        {std::string(MaxPathLength - 3, 'a'), IoErrorCode::InvalidFilename},
+        {dir.file("cq.log") + '\0', IoErrorCode::InvalidFilename},
+        // Longer than the system takes, as a path on Windows and as a name elsewhere.
+        {dir.file(std::string(300, 'a')), IoErrorCode::InvalidFilename},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path);

@@ -30,7 +30,15 @@ TEST(EInOutErrorTest, MessageFollowsTheCode) {
         EXPECT_EQ(error.code(), c.code);
         EXPECT_STREQ(error.what(), c.message) << "code " << c.code;
         EXPECT_EQ(EInOutError::messageForCode(c.code), c.message);
+        EXPECT_EQ(EInOutError::hasOwnMessage(c.code),
+                  std::string(c.message).rfind("I/O error", 0) != 0)
+            << "code " << c.code;
+        EXPECT_EQ(error.systemDescription(), "");
     }
+    // The system's words travel beside the code's message, never in place of it.
+    const EInOutError described(1921, "Too many levels of symbolic links");
+    EXPECT_STREQ(described.what(), "I/O error 1921");
+    EXPECT_EQ(described.systemDescription(), "Too many levels of symbolic links");
 }
 
 } // namespace

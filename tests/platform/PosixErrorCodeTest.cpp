@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace zentu {
 namespace {
@@ -35,6 +36,9 @@ TEST(PosixErrorCodeTest, MapsErrnoToTheWindowsCode) {
         {EBADF, "EBADF", 6},
         {EXDEV, "EXDEV", 17},
         {ENAMETOOLONG, "ENAMETOOLONG", 206},
+        {EWOULDBLOCK, "EWOULDBLOCK", 32},
+        {ELOOP, "ELOOP", 1921},
+        {EFBIG, "EFBIG", 223},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ioErrorCodeFromErrno(c.errnoValue), c.code) << c.name;
@@ -47,6 +51,7 @@ TEST(PosixErrorCodeTest, ThrowsTheMappedCode) {
     } catch (const EInOutError &error) {
         EXPECT_EQ(error.code(), 5);
         EXPECT_STREQ(error.what(), "File access denied");
+        EXPECT_EQ(error.systemDescription(), std::strerror(EACCES));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "posix/PosixFileSystem.h"
 
+#include "ChildProcess.h"
 #include "EInOutError.h"
 #include "IoErrorCodeOf.h"
 #include "LogFixtures.h"
@@ -7,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zentu {
 namespace {
@@ -24,18 +28,52 @@ protected:
     test::TempDir dir;
 };
 
-TEST_F(PosixFileSystemTest, ExistenceTestsTellFilesFromFolders) {
+// fileExists asks about the name itself: a link is a name that can be deleted, wherever it
+// leads. identityOf follows links to the file.
+TEST_F(PosixFileSystemTest, ExistenceAndIdentityOfNames) {
     writeFile(dir.file("file"), Bytes(3, 1));
+    writeFile(dir.file("other"), Bytes(3, 1));
     fs::create_directory(dir.file("folder"));
+    fs::create_hard_link(dir.file("file"), dir.file("hard"));
+    fs::create_symlink(dir.file("file"), dir.file("soft"));
     fs::create_symlink(dir.file("missing"), dir.file("dangling"));
+    fs::create_symlink(dir.file("folder"), dir.file("to-folder"));
 
-    EXPECT_TRUE(fileSystem.fileExists(dir.file("file")));
-    EXPECT_FALSE(fileSystem.fileExists(dir.file("folder")));
-    EXPECT_FALSE(fileSystem.fileExists(dir.file("missing")));
-    EXPECT_FALSE(fileSystem.fileExists(dir.file("dangling")));
-    EXPECT_TRUE(fileSystem.directoryExists(dir.file("folder")));
-    EXPECT_FALSE(fileSystem.directoryExists(dir.file("file")));
-    EXPECT_FALSE(fileSystem.directoryExists(dir.file("missing")));
+    const struct {
+        const char *name;
+        bool exists;
+        const char *sameAs; // the name with the same identity, or nullptr for none
+    } cases[] = {
+        {"file", true, "file"},      {"hard", true, "file"},        {"soft", true, "file"},
+        {"other", true, "other"},    {"folder", false, "folder"},   {"missing", false, nullptr},
+        {"dangling", true, nullptr}, {"to-folder", true, "folder"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fileSystem.fileExists(dir.file(c.name)), c.exists);
+        const auto identity = fileSystem.identityOf(dir.file(c.name));
+        ASSERT_EQ(identity.has_value(), c.sameAs != nullptr);
+        if (c.sameAs) {
+            EXPECT_EQ(*identity, *fileSystem.identityOf(dir.file(c.sameAs)));
+        }
+    }
+    EXPECT_NE(*fileSystem.identityOf(dir.file("file")), *fileSystem.identityOf(dir.file("other")));
+    EXPECT_EQ(fileSystem.openForReading(dir.file("soft"))->identity(),
+              *fileSystem.identityOf(dir.file("file")));
+}
+
+// The system's own limits: PATH_MAX bytes with the terminating zero, NAME_MAX per name.
+TEST_F(PosixFileSystemTest, PathFitsTheSystemsLimits) {
+    EXPECT_TRUE(fileSystem.pathFits("/" + std::string(NAME_MAX, 'a')));
+    EXPECT_FALSE(fileSystem.pathFits("/" + std::string(NAME_MAX + 1, 'a')));
+    EXPECT_TRUE(fileSystem.pathFits(std::string(NAME_MAX + 1, 'a') + "/b"));
+    std::string longest;
+    while (longest.size() + 101 < PATH_MAX)
+        longest += "/" + std::string(99, 'd');
+    longest += "/" + std::string(PATH_MAX - 2 - longest.size(), 'f');
+    ASSERT_EQ(longest.size(), PATH_MAX - 1u);
+    EXPECT_TRUE(fileSystem.pathFits(longest));
+    EXPECT_FALSE(fileSystem.pathFits(longest + "f"));
 }
 
 TEST_F(PosixFileSystemTest, RemoveDeletesOnlyFilesAndNeverRaises) {
@@ -95,17 +133,45 @@ TEST_F(PosixFileSystemTest, RenameRefusesAnyExistingTarget) {
 TEST_F(PosixFileSystemTest, OpenReportsTheSystemsReason) {
     writeFile(dir.file("file"), Bytes(3, 1));
     fs::create_directory(dir.file("folder"));
+    fs::create_symlink(dir.file("missing"), dir.file("dangling"));
 
-    EXPECT_EQ(test::ioErrorCodeOf([&] { fileSystem.openExisting(dir.file("missing")); }), 2);
-    EXPECT_EQ(test::ioErrorCodeOf([&] { fileSystem.openExisting(dir.file("file") + "/below"); }),
-              3);
-    EXPECT_EQ(test::ioErrorCodeOf([&] { fileSystem.openExisting(dir.file("folder")); }), 5);
-    EXPECT_EQ(test::ioErrorCodeOf([&] { fileSystem.create(dir.file("missing") + "/new"); }), 2);
+    const struct {
+        const char *name;
+        int code;
+    } cases[] = {{"missing", 2}, {"file/below", 3}, {"folder", 5}, {"dangling", 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(test::ioErrorCodeOf([&] { fileSystem.openLog(dir.file(c.name)); }), c.code);
+        EXPECT_EQ(test::ioErrorCodeOf([&] { fileSystem.openForReading(dir.file(c.name)); }),
+                  c.code);
+    }
+    EXPECT_EQ(test::ioErrorCodeOf([&] { fileSystem.createNew(dir.file("missing") + "/new"); }), 2);
+}
+
+// createNew never replaces anything, not even a link that leads nowhere (it would create the
+// file at the link's target), and makes a file only its owner may read.
+TEST_F(PosixFileSystemTest, CreateNewRefusesAnyExistingName) {
+    writeFile(dir.file("file"), Bytes(4, 8));
+    fs::create_directory(dir.file("folder"));
+    fs::create_symlink(dir.file("target"), dir.file("dangling"));
+    for (const char *name : {"file", "folder", "dangling"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(test::ioErrorCodeOf([&] { fileSystem.createNew(dir.file(name)); }), 183);
+    }
+    EXPECT_EQ(readFile(dir.file("file")), Bytes(4, 8));
+    EXPECT_FALSE(fs::exists(dir.file("target")));
+
+    auto file = fileSystem.createNew(dir.file("new"));
+    EXPECT_EQ(file->size(), 0u);
+    EXPECT_EQ(fs::status(dir.file("new")).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    file->close();
+    EXPECT_EQ(test::ioErrorCodeOf([&] { file->close(); }), 0);
 }
 
 TEST_F(PosixFileSystemTest, ReadsWritesAndReportsAShortRead) {
     const std::string path = dir.file("file");
-    auto file = fileSystem.create(path);
+    auto file = fileSystem.createNew(path);
     const Bytes data{1, 2, 3, 4, 5};
     file->write(data);
     EXPECT_EQ(file->position(), 5u);
@@ -114,7 +180,7 @@ TEST_F(PosixFileSystemTest, ReadsWritesAndReportsAShortRead) {
     file->close();
     EXPECT_EQ(readFile(path), data);
 
-    auto reader = fileSystem.openExisting(path);
+    auto reader = fileSystem.openLog(path);
     Bytes part(3);
     reader->read(part);
     EXPECT_EQ(part, (Bytes{1, 2, 3}));
@@ -123,14 +189,62 @@ TEST_F(PosixFileSystemTest, ReadsWritesAndReportsAShortRead) {
     reader->close();
 }
 
-TEST_F(PosixFileSystemTest, CreateReplacesAndCloseTwiceIsHarmless) {
+// A held log refuses a second hold, here or in another process, while others may still read
+// it; the hold goes with the file when it is moved, and ends when it is closed.
+TEST_F(PosixFileSystemTest, OpenLogHoldsTheFileWhereverItIsMoved) {
+    const std::string log = dir.file("cq.log");
+    const std::string backup = log + ".old";
+    writeFile(log, Bytes(312, 4));
+    writeFile(dir.file("taken"), Bytes(1, 1));
+
+    EXPECT_FALSE(fileSystem.isHeld(log));
+    auto held = fileSystem.openLog(log);
+    EXPECT_TRUE(fileSystem.isHeld(log));
+    EXPECT_EQ(test::ioErrorCodeOf([&] { fileSystem.openLog(log); }), 32);
+    EXPECT_EQ(test::runInChild([&] {
+                  return std::to_string(test::ioErrorCodeOf([&] { fileSystem.openLog(log); })) +
+                         (fileSystem.isHeld(log) ? " held" : " free");
+              }),
+              "32 held");
+    EXPECT_EQ(fileSystem.openForReading(log)->size(), 312u);
+
+    EXPECT_EQ(test::ioErrorCodeOf([&] { held->moveTo(dir.file("taken")); }), 183);
+    EXPECT_EQ(held->path(), log);
+    held->moveTo(backup);
+    EXPECT_EQ(held->path(), backup);
+    EXPECT_FALSE(fs::exists(log));
+    EXPECT_TRUE(fileSystem.isHeld(backup));
+    EXPECT_EQ(test::ioErrorCodeOf([&] { fileSystem.openLog(backup); }), 32);
+    held->close();
+    EXPECT_FALSE(fileSystem.isHeld(backup));
+    EXPECT_EQ(test::ioErrorCodeOf([&] { fileSystem.openLog(backup); }), 0);
+    EXPECT_EQ(readFile(backup), Bytes(312, 4));
+}
+
+// The permission bits always, the owner and group where the process may give them.
+TEST_F(PosixFileSystemTest, AttributesCarryOver) {
     const std::string path = dir.file("file");
-    writeFile(path, Bytes(400, 6));
-    auto file = fileSystem.create(path);
-    EXPECT_EQ(file->size(), 0u);
-    file->close();
-    EXPECT_EQ(test::ioErrorCodeOf([&] { file->close(); }), 0);
-    EXPECT_TRUE(readFile(path).empty());
+    writeFile(path, Bytes(1, 1));
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    auto file = fileSystem.openLog(path);
+    const FileAttributes attributes = file->attributes();
+    EXPECT_EQ(attributes.permissions, 0640u);
+    EXPECT_EQ(attributes.owner, static_cast<std::int64_t>(::geteuid()));
+    EXPECT_EQ(attributes.group, static_cast<std::int64_t>(::getegid()));
+
+    auto copy = fileSystem.createNew(dir.file("copy"));
+    FileAttributes wanted = attributes;
+    wanted.permissions = 0604;
+    // Another owner and group: given where allowed (as root), kept silently where not.
+    wanted.owner = 12345;
+    wanted.group = 23456;
+    copy->setAttributes(wanted);
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.file("copy").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+    const bool root = ::geteuid() == 0;
+    EXPECT_EQ(st.st_uid, root ? 12345u : ::geteuid());
+    EXPECT_EQ(st.st_gid, root ? 23456u : ::getegid());
 }
 
 } // namespace

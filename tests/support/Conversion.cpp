@@ -17,9 +17,18 @@ std::string Conversion::toString() const {
 Conversion runConversion(const std::string &path, FileSystem &fileSystem) {
     Conversion conversion;
     try {
-        CorrectLogFile(
+        const CorrectionResult result = CorrectLogFile(
             path, [&](const std::string &text) { conversion.messages.push_back(text); },
             fileSystem);
+        conversion.outcome = result.outcome;
+        if (result.failure) {
+            try {
+                std::rethrow_exception(result.failure);
+            } catch (const EInOutError &error) {
+                conversion.copyFailureCode = error.code();
+            } catch (...) {
+            }
+        }
     } catch (const EInOutError &error) {
         conversion.errorCode = error.code();
         conversion.errorMessage = error.what();

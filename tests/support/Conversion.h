@@ -8,12 +8,16 @@
 
 namespace zentu::test {
 
-// How one call of CorrectLogFile ended: the messages it showed, in order, and the EInOutError
-// that left it, if one did.
+// How one call of CorrectLogFile ended: the messages it showed, in order, the outcome it
+// returned, and the EInOutError that left it, if one did.
 struct Conversion {
     std::vector<std::string> messages;
     std::optional<int> errorCode;
     std::string errorMessage;
+    // Nothing when an EInOutError left the call.
+    std::optional<CorrectionOutcome> outcome;
+    // The code of the EInOutError behind a CopyFailed outcome.
+    std::optional<int> copyFailureCode;
 
     // One line for test output and for reporting from a child process, such as
     // "All right!" or "EInOutError 5: File access denied".

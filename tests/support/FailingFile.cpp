@@ -7,37 +7,36 @@
 
 namespace zentu::test {
 
-FailingFile::FailingFile(FailingFileSystem &fileSystem, std::unique_ptr<File> target,
-                         std::string path)
-    : ForwardingFile(std::move(target)), m_fileSystem(fileSystem), m_path(std::move(path)) {}
+FailingFile::FailingFile(FailingFileSystem &fileSystem, std::unique_ptr<File> target)
+    : ForwardingFile(std::move(target)), m_fileSystem(fileSystem) {}
 
 void FailingFile::read(std::span<std::uint8_t> buffer) {
-    m_fileSystem.checkOperation("read", m_path);
+    m_fileSystem.checkOperation("read", path());
     ForwardingFile::read(buffer);
 }
 
 void FailingFile::write(std::span<const std::uint8_t> buffer) {
-    m_fileSystem.checkOperation("write", m_path);
+    m_fileSystem.checkOperation("write", path());
     ForwardingFile::write(buffer);
 }
 
 std::uint64_t FailingFile::position() {
-    m_fileSystem.checkOperation("position", m_path);
+    m_fileSystem.checkOperation("position", path());
     return ForwardingFile::position();
 }
 
 std::uint64_t FailingFile::size() {
-    m_fileSystem.checkOperation("size", m_path);
+    m_fileSystem.checkOperation("size", path());
     return ForwardingFile::size();
 }
 
 void FailingFile::flush() {
-    m_fileSystem.checkOperation("flush", m_path);
+    m_fileSystem.checkOperation("flush", path());
     ForwardingFile::flush();
 }
 
 void FailingFile::close() {
-    if (!m_fileSystem.operationFails("close", m_path)) {
+    if (!m_fileSystem.operationFails("close", path())) {
         ForwardingFile::close();
         return;
     }
@@ -48,6 +47,26 @@ void FailingFile::close() {
     } catch (...) {
     }
     throw EInOutError(m_fileSystem.code());
+}
+
+FileIdentity FailingFile::identity() {
+    m_fileSystem.checkOperation("identity", path());
+    return ForwardingFile::identity();
+}
+
+FileAttributes FailingFile::attributes() {
+    m_fileSystem.checkOperation("attributes", path());
+    return ForwardingFile::attributes();
+}
+
+void FailingFile::setAttributes(const FileAttributes &attributes) {
+    m_fileSystem.checkOperation("setAttributes", path());
+    ForwardingFile::setAttributes(attributes);
+}
+
+void FailingFile::moveTo(const std::string &path) {
+    m_fileSystem.checkOperation("moveTo", this->path());
+    ForwardingFile::moveTo(path);
 }
 
 } // namespace zentu::test

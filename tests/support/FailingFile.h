@@ -12,7 +12,7 @@ class FailingFileSystem;
 // file system and fails when it is due.
 class FailingFile final : public ForwardingFile {
 public:
-    FailingFile(FailingFileSystem &fileSystem, std::unique_ptr<File> target, std::string path);
+    FailingFile(FailingFileSystem &fileSystem, std::unique_ptr<File> target);
 
     void read(std::span<std::uint8_t> buffer) override;
     void write(std::span<const std::uint8_t> buffer) override;
@@ -20,10 +20,13 @@ public:
     std::uint64_t size() override;
     void flush() override;
     void close() override;
+    FileIdentity identity() override;
+    FileAttributes attributes() override;
+    void setAttributes(const FileAttributes &attributes) override;
+    void moveTo(const std::string &path) override;
 
 private:
     FailingFileSystem &m_fileSystem;
-    std::string m_path;
 };
 
 } // namespace zentu::test

@@ -21,12 +21,22 @@ void FailingFileSystem::checkOperation(std::string_view name, const std::string 
         throw EInOutError(m_code);
 }
 
+bool FailingFileSystem::pathFits(const std::string &path) {
+    return !operationFails("pathFits", path) && ForwardingFileSystem::pathFits(path);
+}
+
 bool FailingFileSystem::fileExists(const std::string &path) {
     return !operationFails("fileExists", path) && ForwardingFileSystem::fileExists(path);
 }
 
-bool FailingFileSystem::directoryExists(const std::string &path) {
-    return !operationFails("directoryExists", path) && ForwardingFileSystem::directoryExists(path);
+std::optional<FileIdentity> FailingFileSystem::identityOf(const std::string &path) {
+    if (operationFails("identityOf", path))
+        return std::nullopt;
+    return ForwardingFileSystem::identityOf(path);
+}
+
+bool FailingFileSystem::isHeld(const std::string &path) {
+    return !operationFails("isHeld", path) && ForwardingFileSystem::isHeld(path);
 }
 
 bool FailingFileSystem::remove(const std::string &path) {
@@ -38,9 +48,14 @@ void FailingFileSystem::rename(const std::string &from, const std::string &to) {
     ForwardingFileSystem::rename(from, to);
 }
 
-std::unique_ptr<File> FailingFileSystem::openExisting(const std::string &path) {
-    checkOperation("openExisting", path);
-    return wrap(ForwardingFileSystem::openExisting(path), path);
+void FailingFileSystem::syncFolder(const std::string &path) {
+    checkOperation("syncFolder", path);
+    ForwardingFileSystem::syncFolder(path);
+}
+
+std::unique_ptr<File> FailingFileSystem::openLog(const std::string &path) {
+    checkOperation("openLog", path);
+    return wrap(ForwardingFileSystem::openLog(path), path);
 }
 
 std::unique_ptr<File> FailingFileSystem::openForReading(const std::string &path) {
@@ -48,13 +63,13 @@ std::unique_ptr<File> FailingFileSystem::openForReading(const std::string &path)
     return wrap(ForwardingFileSystem::openForReading(path), path);
 }
 
-std::unique_ptr<File> FailingFileSystem::create(const std::string &path) {
-    checkOperation("create", path);
-    return wrap(ForwardingFileSystem::create(path), path);
+std::unique_ptr<File> FailingFileSystem::createNew(const std::string &path) {
+    checkOperation("createNew", path);
+    return wrap(ForwardingFileSystem::createNew(path), path);
 }
 
-std::unique_ptr<File> FailingFileSystem::wrap(std::unique_ptr<File> file, const std::string &path) {
-    return std::make_unique<FailingFile>(*this, std::move(file), path);
+std::unique_ptr<File> FailingFileSystem::wrap(std::unique_ptr<File> file, const std::string &) {
+    return std::make_unique<FailingFile>(*this, std::move(file));
 }
 
 } // namespace zentu::test

@@ -10,8 +10,8 @@ namespace zentu::test {
 
 // A file system over a real one that fails its Nth operation. Every call counts, on the file
 // system and on every file it handed out. A failing call does not reach the real file system
-// (except close, after which a file counts as closed either way): the tests and remove() answer
-// false, every other call raises EInOutError with the given code.
+// (except close, after which a file counts as closed either way): the questions and remove()
+// answer false (identityOf: nothing), every other call raises EInOutError with the given code.
 class FailingFileSystem final : public ForwardingFileSystem {
 public:
     enum class Mode {
@@ -28,13 +28,16 @@ public:
     // failAt counts from 1; 0 never fails, for counting the operations of a clean run.
     FailingFileSystem(FileSystem &target, int failAt, int code, Mode mode);
 
+    bool pathFits(const std::string &path) override;
     bool fileExists(const std::string &path) override;
-    bool directoryExists(const std::string &path) override;
+    std::optional<FileIdentity> identityOf(const std::string &path) override;
+    bool isHeld(const std::string &path) override;
     bool remove(const std::string &path) override;
     void rename(const std::string &from, const std::string &to) override;
-    std::unique_ptr<File> openExisting(const std::string &path) override;
+    void syncFolder(const std::string &path) override;
+    std::unique_ptr<File> openLog(const std::string &path) override;
     std::unique_ptr<File> openForReading(const std::string &path) override;
-    std::unique_ptr<File> create(const std::string &path) override;
+    std::unique_ptr<File> createNew(const std::string &path) override;
 
     // Counts an operation and tells whether it is to fail.
     bool operationFails(std::string_view name, const std::string &path);

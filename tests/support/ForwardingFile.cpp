@@ -30,4 +30,24 @@ void ForwardingFile::close() {
     m_target->close();
 }
 
+const std::string &ForwardingFile::path() const {
+    return m_target->path();
+}
+
+FileIdentity ForwardingFile::identity() {
+    return m_target->identity();
+}
+
+FileAttributes ForwardingFile::attributes() {
+    return m_target->attributes();
+}
+
+void ForwardingFile::setAttributes(const FileAttributes &attributes) {
+    m_target->setAttributes(attributes);
+}
+
+void ForwardingFile::moveTo(const std::string &path) {
+    m_target->moveTo(path);
+}
+
 } // namespace zentu::test

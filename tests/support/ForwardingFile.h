@@ -18,6 +18,11 @@ public:
     std::uint64_t size() override;
     void flush() override;
     void close() override;
+    const std::string &path() const override;
+    FileIdentity identity() override;
+    FileAttributes attributes() override;
+    void setAttributes(const FileAttributes &attributes) override;
+    void moveTo(const std::string &path) override;
 
 private:
     std::unique_ptr<File> m_target;

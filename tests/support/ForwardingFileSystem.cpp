@@ -4,12 +4,20 @@ namespace zentu::test {
 
 ForwardingFileSystem::ForwardingFileSystem(FileSystem &target) : m_target(target) {}
 
+bool ForwardingFileSystem::pathFits(const std::string &path) {
+    return m_target.pathFits(path);
+}
+
 bool ForwardingFileSystem::fileExists(const std::string &path) {
     return m_target.fileExists(path);
 }
 
-bool ForwardingFileSystem::directoryExists(const std::string &path) {
-    return m_target.directoryExists(path);
+std::optional<FileIdentity> ForwardingFileSystem::identityOf(const std::string &path) {
+    return m_target.identityOf(path);
+}
+
+bool ForwardingFileSystem::isHeld(const std::string &path) {
+    return m_target.isHeld(path);
 }
 
 bool ForwardingFileSystem::remove(const std::string &path) {
@@ -20,16 +28,20 @@ void ForwardingFileSystem::rename(const std::string &from, const std::string &to
     m_target.rename(from, to);
 }
 
-std::unique_ptr<File> ForwardingFileSystem::openExisting(const std::string &path) {
-    return m_target.openExisting(path);
+void ForwardingFileSystem::syncFolder(const std::string &path) {
+    m_target.syncFolder(path);
+}
+
+std::unique_ptr<File> ForwardingFileSystem::openLog(const std::string &path) {
+    return m_target.openLog(path);
 }
 
 std::unique_ptr<File> ForwardingFileSystem::openForReading(const std::string &path) {
     return m_target.openForReading(path);
 }
 
-std::unique_ptr<File> ForwardingFileSystem::create(const std::string &path) {
-    return m_target.create(path);
+std::unique_ptr<File> ForwardingFileSystem::createNew(const std::string &path) {
+    return m_target.createNew(path);
 }
 
 } // namespace zentu::test

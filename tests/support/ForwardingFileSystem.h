@@ -10,13 +10,16 @@ class ForwardingFileSystem : public FileSystem {
 public:
     explicit ForwardingFileSystem(FileSystem &target);
 
+    bool pathFits(const std::string &path) override;
     bool fileExists(const std::string &path) override;
-    bool directoryExists(const std::string &path) override;
+    std::optional<FileIdentity> identityOf(const std::string &path) override;
+    bool isHeld(const std::string &path) override;
     bool remove(const std::string &path) override;
     void rename(const std::string &from, const std::string &to) override;
-    std::unique_ptr<File> openExisting(const std::string &path) override;
+    void syncFolder(const std::string &path) override;
+    std::unique_ptr<File> openLog(const std::string &path) override;
     std::unique_ptr<File> openForReading(const std::string &path) override;
-    std::unique_ptr<File> create(const std::string &path) override;
+    std::unique_ptr<File> createNew(const std::string &path) override;
 
 private:
     FileSystem &m_target;

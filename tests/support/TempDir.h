@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace zentu::test {
 
@@ -17,6 +18,8 @@ public:
     const std::filesystem::path &path() const { return m_path; }
     // The path of name inside the folder, as the 8-bit string the file layer takes.
     std::string file(const std::string &name) const;
+    // The names of the entries in the folder itself, sorted.
+    std::vector<std::string> names() const;
 
 private:
     std::filesystem::path m_path;

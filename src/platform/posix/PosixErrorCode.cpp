@@ -4,6 +4,7 @@
 #include "IoErrorCode.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace zentu {
 
@@ -29,6 +30,7 @@ int ioErrorCodeFromErrno(int errnoValue) {
         return IoErrorCode::NotSameDevice;
     case EBUSY:
     case ETXTBSY:
+    case EWOULDBLOCK: // a lock held by another conversion
         return IoErrorCode::SharingViolation;
     case ENOSYS:
     case EOPNOTSUPP:
@@ -55,7 +57,7 @@ int ioErrorCodeFromErrno(int errnoValue) {
 }
 
 void throwErrno(int errnoValue) {
-    throw EInOutError(ioErrorCodeFromErrno(errnoValue));
+    throw EInOutError(ioErrorCodeFromErrno(errnoValue), std::strerror(errnoValue));
 }
 
 } // namespace zentu

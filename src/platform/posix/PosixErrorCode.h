@@ -6,7 +6,7 @@ namespace zentu {
 // failure.
 int ioErrorCodeFromErrno(int errnoValue);
 
-// Raises EInOutError for the errno value.
+// Raises EInOutError for the errno value, with the system's description of it.
 [[noreturn]] void throwErrno(int errnoValue);
 
 } // namespace zentu

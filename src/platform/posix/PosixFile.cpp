@@ -3,6 +3,7 @@
 #include "EInOutError.h"
 #include "IoErrorCode.h"
 #include "PosixErrorCode.h"
+#include "PosixRename.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -14,13 +15,11 @@ namespace zentu {
 
 namespace {
 
-std::string folderOf(const std::string &path) {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
+struct stat statOf(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        throwErrno(errno);
+    return st;
 }
 
 } // namespace
@@ -66,26 +65,12 @@ std::uint64_t PosixFile::position() {
 }
 
 std::uint64_t PosixFile::size() {
-    struct stat st {};
-    if (::fstat(m_fd, &st) != 0)
-        throwErrno(errno);
-    return static_cast<std::uint64_t>(st.st_size);
+    return static_cast<std::uint64_t>(statOf(m_fd).st_size);
 }
 
 void PosixFile::flush() {
     if (::fsync(m_fd) != 0)
         throwErrno(errno);
-    // The file's name lives in its folder; without this a crash can leave the data on disk with
-    // no name pointing at it.
-    const int folder = ::open(folderOf(m_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
-        throwErrno(errno);
-    const int synced = ::fsync(folder);
-    const int syncError = errno;
-    ::close(folder);
-    // Some file systems cannot sync a folder and say EINVAL; their entries need no sync.
-    if (synced != 0 && syncError != EINVAL)
-        throwErrno(syncError);
 }
 
 void PosixFile::close() {
@@ -94,6 +79,39 @@ void PosixFile::close() {
     const int fd = std::exchange(m_fd, -1);
     if (::close(fd) != 0)
         throw EInOutError(IoErrorCode::CloseFailed);
+}
+
+FileIdentity PosixFile::identity() {
+    const struct stat st = statOf(m_fd);
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+FileAttributes PosixFile::attributes() {
+    const struct stat st = statOf(m_fd);
+    return {static_cast<std::uint32_t>(st.st_mode & 0777), static_cast<std::int64_t>(st.st_uid),
+            static_cast<std::int64_t>(st.st_gid)};
+}
+
+void PosixFile::setAttributes(const FileAttributes &attributes) {
+    // Owner first: changing it may clear permission bits. Only a privileged process may give a
+    // file away; any process may give it one of its own groups. What is not allowed is skipped,
+    // as for a copy made by any other program.
+    const auto owner = static_cast<uid_t>(attributes.owner);
+    const auto group = static_cast<gid_t>(attributes.group);
+    if (attributes.owner >= 0 && ::fchown(m_fd, owner, group) != 0) {
+        if (errno != EPERM)
+            throwErrno(errno);
+        if (::fchown(m_fd, static_cast<uid_t>(-1), group) != 0 && errno != EPERM)
+            throwErrno(errno);
+    }
+    if (::fchmod(m_fd, static_cast<mode_t>(attributes.permissions & 0777)) != 0)
+        throwErrno(errno);
+}
+
+void PosixFile::moveTo(const std::string &path) {
+    if (const int error = renameNoReplace(m_path.c_str(), path.c_str()); error != 0)
+        throwErrno(error);
+    m_path = path;
 }
 
 } // namespace zentu

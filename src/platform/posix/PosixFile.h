@@ -9,7 +9,7 @@ namespace zentu {
 // A file descriptor with the File operations, each one system call straight to the kernel.
 class PosixFile final : public File {
 public:
-    // Takes ownership of fd; path is kept to find the folder whose entry flush() syncs.
+    // Takes ownership of fd, opened at path.
     PosixFile(int fd, std::string path);
     ~PosixFile() override;
 
@@ -19,6 +19,13 @@ public:
     std::uint64_t size() override;
     void flush() override;
     void close() override;
+    const std::string &path() const override { return m_path; }
+    FileIdentity identity() override;
+    FileAttributes attributes() override;
+    void setAttributes(const FileAttributes &attributes) override;
+    void moveTo(const std::string &path) override;
+
+    int descriptor() const { return m_fd; }
 
 private:
     int m_fd;

@@ -1,11 +1,15 @@
 #include "PosixFileSystem.h"
 
+#include "EInOutError.h"
+#include "IoErrorCode.h"
 #include "PosixErrorCode.h"
 #include "PosixFile.h"
+#include "PosixRename.h"
 
 #include <cerrno>
-#include <cstdio>
+#include <climits>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,56 +17,81 @@ namespace zentu {
 
 namespace {
 
-std::unique_ptr<File> openFile(const std::string &path, int flags) {
-    int fd;
-    do {
-        fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        throwErrno(errno);
-    return std::make_unique<PosixFile>(fd, path);
+std::string folderOf(const std::string &path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
 }
 
-// rename(2) replaces an existing target. The tool's move must refuse one instead, like the
-// Windows move does, so that nothing at the target is ever lost.
-int renameNoReplace(const char *from, const char *to) {
-#ifdef RENAME_NOREPLACE
-    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-        return errno;
-#endif
-    // A hard link refuses an existing target too; it does not work for folders or on file
-    // systems without links.
-    if (::link(from, to) == 0) {
-        if (::unlink(from) == 0)
-            return 0;
-        const int unlinkError = errno;
-        ::unlink(to);
-        return unlinkError;
-    }
-    if (errno == EEXIST)
-        return EEXIST;
-    if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK && errno != ENOSYS)
-        return errno;
+int openRetrying(const std::string &path, int flags, mode_t mode = 0) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Opens an existing regular file. A pipe, socket or device is refused before it is opened (an
+// open can block on a pipe and has side effects on some devices), and again after, in case the
+// name was swapped in between; O_NONBLOCK keeps even that open from blocking.
+std::unique_ptr<PosixFile> openRegular(const std::string &path, int flags) {
     struct stat st {};
-    if (::lstat(to, &st) == 0)
-        return EEXIST;
-    if (::rename(from, to) == 0)
-        return 0;
-    return errno;
+    if (::stat(path.c_str(), &st) != 0)
+        throwErrno(errno);
+    if (!S_ISREG(st.st_mode))
+        throw EInOutError(IoErrorCode::AccessDenied);
+    const int fd = openRetrying(path, flags | O_NONBLOCK);
+    if (fd < 0)
+        throwErrno(errno);
+    auto file = std::make_unique<PosixFile>(fd, path);
+    if (::fstat(fd, &st) != 0)
+        throwErrno(errno);
+    if (!S_ISREG(st.st_mode))
+        throw EInOutError(IoErrorCode::AccessDenied);
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
+        throwErrno(errno);
+    return file;
 }
 
 } // namespace
 
-bool PosixFileSystem::fileExists(const std::string &path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+bool PosixFileSystem::pathFits(const std::string &path) {
+    const auto slash = path.find_last_of('/');
+    const std::size_t nameLength =
+        slash == std::string::npos ? path.size() : path.size() - slash - 1;
+    return path.size() < PATH_MAX && nameLength <= NAME_MAX;
 }
 
-bool PosixFileSystem::directoryExists(const std::string &path) {
+bool PosixFileSystem::fileExists(const std::string &path) {
+    // The entry itself: a link, even one that leads nowhere or to a folder, is a name that can
+    // be deleted without losing anything.
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return ::lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+std::optional<FileIdentity> PosixFileSystem::identityOf(const std::string &path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(st.st_dev),
+                        static_cast<std::uint64_t>(st.st_ino)};
+}
+
+bool PosixFileSystem::isHeld(const std::string &path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    const int fd = openRetrying(path, O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    // A shared lock is refused only while a conversion holds the file.
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
 }
 
 bool PosixFileSystem::remove(const std::string &path) {
@@ -74,16 +103,41 @@ void PosixFileSystem::rename(const std::string &from, const std::string &to) {
         throwErrno(error);
 }
 
-std::unique_ptr<File> PosixFileSystem::openExisting(const std::string &path) {
-    return openFile(path, O_RDWR);
+void PosixFileSystem::syncFolder(const std::string &path) {
+    const int folder = openRetrying(folderOf(path), O_RDONLY | O_DIRECTORY);
+    if (folder < 0)
+        throwErrno(errno);
+    const int synced = ::fsync(folder);
+    const int syncError = errno;
+    ::close(folder);
+    // Some file systems cannot sync a folder and say EINVAL; their entries need no sync.
+    if (synced != 0 && syncError != EINVAL)
+        throwErrno(syncError);
+}
+
+std::unique_ptr<File> PosixFileSystem::openLog(const std::string &path) {
+    auto file = openRegular(path, O_RDWR);
+    int locked;
+    do {
+        locked = ::flock(file->descriptor(), LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    // The lock's "try again" says nothing a user could act on: the log is another run's.
+    if (locked != 0 && errno == EWOULDBLOCK)
+        throw EInOutError(IoErrorCode::SharingViolation);
+    if (locked != 0)
+        throwErrno(errno);
+    return file;
 }
 
 std::unique_ptr<File> PosixFileSystem::openForReading(const std::string &path) {
-    return openFile(path, O_RDONLY);
+    return openRegular(path, O_RDONLY);
 }
 
-std::unique_ptr<File> PosixFileSystem::create(const std::string &path) {
-    return openFile(path, O_RDWR | O_CREAT | O_TRUNC);
+std::unique_ptr<File> PosixFileSystem::createNew(const std::string &path) {
+    const int fd = openRetrying(path, O_RDWR | O_CREAT | O_EXCL, 0600);
+    if (fd < 0)
+        throwErrno(errno);
+    return std::make_unique<PosixFile>(fd, path);
 }
 
 } // namespace zentu

@@ -5,17 +5,22 @@
 namespace zentu {
 
 // The file system of a POSIX system, reporting its failures with the codes a Windows user knows.
+// A conversion holds its log with an advisory lock (flock), which travels with the file when it
+// is moved.
 class PosixFileSystem final : public FileSystem {
 public:
     PosixFileSystem() = default;
 
+    bool pathFits(const std::string &path) override;
     bool fileExists(const std::string &path) override;
-    bool directoryExists(const std::string &path) override;
+    std::optional<FileIdentity> identityOf(const std::string &path) override;
+    bool isHeld(const std::string &path) override;
     bool remove(const std::string &path) override;
     void rename(const std::string &from, const std::string &to) override;
-    std::unique_ptr<File> openExisting(const std::string &path) override;
+    void syncFolder(const std::string &path) override;
+    std::unique_ptr<File> openLog(const std::string &path) override;
     std::unique_ptr<File> openForReading(const std::string &path) override;
-    std::unique_ptr<File> create(const std::string &path) override;
+    std::unique_ptr<File> createNew(const std::string &path) override;
 };
 
 } // namespace zentu

@@ -5,8 +5,11 @@
 #include "Win32ErrorCode.h"
 #include "WindowsApi.h"
 
+#include <cstddef>
+#include <cstring>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace zentu {
 
@@ -20,9 +23,31 @@ DWORD byteCount(std::size_t size) {
     return static_cast<DWORD>(size);
 }
 
+// The full path in UTF-16, as the handle-based rename takes it. The path is in the ANSI code
+// page, like every path the tool passes to the 8-bit calls.
+std::wstring fullWidePath(const std::string &path) {
+    const DWORD needed = ::GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+    if (needed == 0)
+        throwLastError();
+    std::string full(needed, '\0');
+    const DWORD length = ::GetFullPathNameA(path.c_str(), needed, full.data(), nullptr);
+    if (length == 0 || length >= needed)
+        throwLastError();
+    full.resize(length);
+    const int wideLength = ::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, full.data(),
+                                                 static_cast<int>(full.size()), nullptr, 0);
+    if (wideLength == 0)
+        throwLastError();
+    std::wstring wide(static_cast<std::size_t>(wideLength), L'\0');
+    if (::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, full.data(),
+                              static_cast<int>(full.size()), wide.data(), wideLength) == 0)
+        throwLastError();
+    return wide;
+}
+
 } // namespace
 
-Win32File::Win32File(void *handle) : m_handle(handle) {}
+Win32File::Win32File(void *handle, std::string path) : m_handle(handle), m_path(std::move(path)) {}
 
 Win32File::~Win32File() {
     if (m_handle != INVALID_HANDLE_VALUE)
@@ -61,8 +86,6 @@ std::uint64_t Win32File::size() {
 }
 
 void Win32File::flush() {
-    // On NTFS a file's flush also commits the file system's journal, and with it the folder
-    // entry that names the file, so the folder needs no flush of its own.
     if (!::FlushFileBuffers(m_handle))
         throwLastError();
 }
@@ -72,6 +95,43 @@ void Win32File::close() {
         return;
     if (!::CloseHandle(std::exchange(m_handle, INVALID_HANDLE_VALUE)))
         throw EInOutError(IoErrorCode::CloseFailed);
+}
+
+FileIdentity Win32File::identityOf(void *handle) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(handle, &info))
+        throwLastError();
+    return {info.dwVolumeSerialNumber,
+            (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+FileIdentity Win32File::identity() {
+    return identityOf(m_handle);
+}
+
+FileAttributes Win32File::attributes() {
+    // A new file inherits the access rules of its folder, which are the log's own in the usual
+    // case; there is nothing to carry over by hand.
+    return {};
+}
+
+void Win32File::setAttributes(const FileAttributes &) {}
+
+void Win32File::moveTo(const std::string &path) {
+    // Moved through its own handle: the handle shares no deletion, so a move by name (MoveFileA)
+    // would be refused, to this process as to any other.
+    const std::wstring target = fullWidePath(path);
+    const std::size_t nameBytes = target.size() * sizeof(wchar_t);
+    std::vector<std::byte> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
+    auto *info = reinterpret_cast<FILE_RENAME_INFO *>(buffer.data());
+    info->ReplaceIfExists = FALSE;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<DWORD>(nameBytes);
+    std::memcpy(info->FileName, target.data(), nameBytes);
+    if (!::SetFileInformationByHandle(m_handle, FileRenameInfo, info,
+                                      static_cast<DWORD>(buffer.size())))
+        throwLastError();
+    m_path = path;
 }
 
 } // namespace zentu

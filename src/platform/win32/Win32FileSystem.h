@@ -2,20 +2,30 @@
 
 #include "FileSystem.h"
 
+#include <cstddef>
+
 namespace zentu {
 
 // The Windows file system through its 8-bit (ANSI) calls, reporting the system's own codes.
+// A conversion holds its log through its handle: opened with delete access and without sharing
+// deletion, it cannot be opened so by anybody else, nor moved or deleted by name.
 class Win32FileSystem final : public FileSystem {
 public:
+    // The longest path the 8-bit calls take (MAX_PATH less the terminating zero).
+    static constexpr std::size_t MaxPathLength = 259;
+
     Win32FileSystem() = default;
 
+    bool pathFits(const std::string &path) override;
     bool fileExists(const std::string &path) override;
-    bool directoryExists(const std::string &path) override;
+    std::optional<FileIdentity> identityOf(const std::string &path) override;
+    bool isHeld(const std::string &path) override;
     bool remove(const std::string &path) override;
     void rename(const std::string &from, const std::string &to) override;
-    std::unique_ptr<File> openExisting(const std::string &path) override;
+    void syncFolder(const std::string &path) override;
+    std::unique_ptr<File> openLog(const std::string &path) override;
     std::unique_ptr<File> openForReading(const std::string &path) override;
-    std::unique_ptr<File> create(const std::string &path) override;
+    std::unique_ptr<File> createNew(const std::string &path) override;
 };
 
 } // namespace zentu

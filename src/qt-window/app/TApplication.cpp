@@ -5,12 +5,22 @@
 #include "MessageBox.h"
 
 #include <QIcon>
-
-#include <exception>
+#include <QSettings>
 
 namespace zentu {
 
 namespace {
+
+// Qt's file dialog reads its last folder and history from the settings that Qt keeps for every
+// program of the user, and writes them back when it goes. The tool reads no settings and saves
+// nothing, so those settings are sent where no file can be: below /dev/null, which is no folder.
+void keepQtSettingsOffDisk() {
+    const QString nowhere = QStringLiteral("/dev/null");
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+        QSettings::setPath(format, QSettings::UserScope, nowhere);
+        QSettings::setPath(format, QSettings::SystemScope, nowhere);
+    }
+}
 
 QString fromLocal8Bit(std::string_view text) {
     return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
@@ -30,6 +40,7 @@ TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv),
       m_title(QString::fromLocal8Bit(
           applicationTitle(applicationFilePath().toLocal8Bit().toStdString(), LocalCase))) {
+    keepQtSettingsOffDisk();
     // The title is the application name: it captions every box, and the platform may show it
     // for the taskbar entry. No display name is set, so Qt adds nothing to window captions.
     setApplicationName(m_title);
@@ -40,12 +51,22 @@ bool TApplication::notify(QObject *receiver, QEvent *event) {
     // The rest of the handler that failed does not run and nothing is undone.
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::exception &failure) {
-        showFailureReport(QString::fromLocal8Bit(failure.what()));
+    } catch (...) {
+        showFailureReport(std::current_exception());
+    }
+    return false;
+}
+
+void TApplication::showFailureReport(std::exception_ptr failure) {
+    if (!failure)
+        return;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &caught) {
+        showFailureReport(QString::fromLocal8Bit(caught.what()));
     } catch (...) {
         showFailureReport(QStringLiteral("An unknown failure occurred"));
     }
-    return false;
 }
 
 void TApplication::showFailureReport(const QString &message) {

@@ -1,22 +1,29 @@
 #pragma once
 
+#include "FailureReport.h"
+
 #include <QApplication>
 
 namespace zentu {
 
 // The application object: it carries the application title and the application icon, and shows
-// every failure that escapes an event handler in the default failure report, after which the
-// tool keeps running.
-class TApplication : public QApplication {
+// every failure that an event handler hands on, or as a last resort lets escape, in the default
+// failure report, after which the tool keeps running.
+class TApplication : public QApplication, public FailureReport {
     Q_OBJECT
 
 public:
-    // Computes the title once, from the executable's path; nothing changes it afterwards.
+    // Computes the title once, from the executable's path; nothing changes it afterwards. Sends
+    // the settings that Qt keeps for every program of the user away from the disk.
     TApplication(int &argc, char **argv);
 
     const QString &title() const { return m_title; }
 
+    // Catches a failure that left a handler all the same, where Qt dispatched the event.
     bool notify(QObject *receiver, QEvent *event) override;
+
+    // The default failure report of the failure's message.
+    void showFailureReport(std::exception_ptr failure) override;
 
     // The default failure report: a modal box captioned with the title, with the stop icon, one
     // "OK" button and the message, with a period appended unless it already ends in one or in

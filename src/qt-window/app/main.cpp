@@ -1,8 +1,10 @@
 #include "MainUnit.h"
+#include "StandardDescriptors.h"
 #include "TApplication.h"
 
 // ConvertFromZentu: the one window, until it closes.
 int main(int argc, char *argv[]) {
+    zentu::ensureStandardDescriptors();
     zentu::TApplication application(argc, argv);
     zentu::TForm1 Form1;
     Form1.show();

@@ -12,7 +12,8 @@ namespace zentu {
 struct FileDialogRequest {
     QString title;
     QString filter;
-    // Empty when the dialog is to keep what it showed last.
+    // Empty when the dialog is to keep what it showed last. The file name may be a full path,
+    // whose folder need not exist; confirming it unchanged returns it as it is.
     QString folder;
     QString fileName;
 };

@@ -2,12 +2,17 @@
 
 #include "CorrectLogFile.h"
 #include "EightBitText.h"
+#include "FailureReport.h"
 #include "MessageBox.h"
+#include "StopSignals.h"
 #include "WindowFont.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QStyle>
+
+#include <exception>
 
 namespace zentu {
 
@@ -27,21 +32,78 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent) {
 
     connect(ui.ConvertButton, &QPushButton::clicked, this, &TForm1::ConvertButtonClick);
     connect(ui.ExitButton, &QPushButton::clicked, this, &TForm1::ExitButtonClick);
+    ui.ConvertButton->installEventFilter(this);
+    ui.ExitButton->installEventFilter(this);
 
-    // Centred on the primary screen at the first show.
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen();
     ui.OpenEdit->setFocus();
 }
 
 void TForm1::ConvertButtonClick() {
-    CorrectLogFile(eightBitPath(ui.OpenEdit->text()), [this](const std::string &text) {
-        showInformationBox(this, QString::fromStdString(text));
-    });
+    // A logout's SIGTERM or SIGHUP during the conversion stops it and puts the log back; then
+    // the window ends as the signal would have ended it, before any box.
+    StopSignals stopSignals;
+    const auto endIfStopped = [&] {
+        stopSignals.release();
+        StopSignals::endProcessIfStopped();
+    };
+    try {
+        // The outcome is what the box shows; there is nothing else to do with it here.
+        static_cast<void>(
+            CorrectLogFile(eightBitPath(ui.OpenEdit->text()), [&](const std::string &text) {
+                endIfStopped();
+                showInformationBox(this, QString::fromStdString(text));
+            }));
+    } catch (...) {
+        endIfStopped();
+        FailureReport *report = FailureReport::ofApplication();
+        // Without an application that reports, as under a bare QApplication, it goes on as ever.
+        if (!report)
+            throw;
+        report->showFailureReport(std::current_exception());
+        return;
+    }
+    endIfStopped();
 }
 
 void TForm1::ExitButtonClick() {
     close();
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event) {
+    // On a button a plain arrow key moves the focus; held with Alt it is no navigation key and
+    // does nothing.
+    if (event->type() == QEvent::KeyPress &&
+        (watched == ui.ConvertButton || watched == ui.ExitButton)) {
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        const bool arrow = key->key() == Qt::Key_Left || key->key() == Qt::Key_Right ||
+                           key->key() == Qt::Key_Up || key->key() == Qt::Key_Down;
+        if (arrow && key->modifiers().testFlag(Qt::AltModifier))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::moveEvent(QMoveEvent *event) {
+    QWidget::moveEvent(event);
+    // The window manager adds its frame only as the window comes up, and the frame's title bar
+    // makes it taller than the client area: once the frame is known, the whole window is
+    // centred again, frame included.
+    if (!m_centredWithFrame && frameGeometry().size() != size()) {
+        m_centredWithFrame = true;
+        centreOnScreen();
+    }
+}
+
+void TForm1::centreOnScreen() {
+    // Centred on the whole primary screen, as far as the window's frame is known.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    const QSize whole = frameGeometry().size();
+    move(area.x() + (area.width() - whole.width()) / 2,
+         area.y() + (area.height() - whole.height()) / 2);
 }
 
 } // namespace zentu

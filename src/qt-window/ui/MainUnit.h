@@ -14,13 +14,20 @@ class TForm1 : public QWidget {
 public:
     explicit TForm1(QWidget *parent = nullptr);
 
-    // Corrects the log the field names, its text taken exactly as it is. A failure of the
-    // correction is not handled here: it leaves the handler for the application's failure report.
+    // Corrects the log the field names, its text taken exactly as it is. A failure that the
+    // correction lets out is not handled here: it is handed to the application's failure report.
     void ConvertButtonClick();
     void ExitButtonClick();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+
 private:
+    void centreOnScreen();
+
     Ui::TForm1 ui;
+    bool m_centredWithFrame = false;
 };
 
 } // namespace zentu

@@ -14,7 +14,8 @@ namespace zentu {
 void showMessageBox(QWidget *parent, QMessageBox::Icon icon, const QString &caption,
                     const QString &text);
 
-// The information box: no icon, captioned with the application title (the application name).
+// The information box: no icon, captioned with the application title (the application name), the
+// text wrapped at half the width of the primary screen.
 void showInformationBox(QWidget *parent, const QString &text);
 
 } // namespace zentu

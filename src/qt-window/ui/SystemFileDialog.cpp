@@ -2,28 +2,13 @@
 
 #include <QDir>
 #include <QFileDialog>
-#include <QSettings>
+#include <QFileInfo>
+#include <QLineEdit>
 
 namespace zentu {
 
-namespace {
-
-// Qt's file dialog reads its last folder and history from the settings that Qt keeps for every
-// program of the user, and writes them back when it goes. The tool reads no settings and saves
-// nothing, so those settings are sent where no file can be: below /dev/null, which is no folder.
-void keepDialogSettingsOffDisk() {
-    const QString nowhere = QStringLiteral("/dev/null");
-    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
-        QSettings::setPath(format, QSettings::UserScope, nowhere);
-        QSettings::setPath(format, QSettings::SystemScope, nowhere);
-    }
-}
-
-} // namespace
-
 std::optional<QString> SystemFileDialog::getOpenFileName(QWidget *parent,
                                                          const FileDialogRequest &request) {
-    keepDialogSettingsOffDisk();
     QFileDialog dialog(parent, request.title);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // AnyFile: one file, and neither it nor its folder has to exist.
@@ -35,8 +20,17 @@ std::optional<QString> SystemFileDialog::getOpenFileName(QWidget *parent,
     dialog.setNameFilter(request.filter + QStringLiteral(" (*)"));
     if (!request.folder.isEmpty())
         dialog.setDirectory(request.folder);
-    if (!request.fileName.isEmpty())
+    if (!request.fileName.isEmpty()) {
         dialog.selectFile(request.fileName);
+        // Qt's own dialog takes a full path apart only when its folder exists; otherwise it
+        // drops the path's leading separator and reads the rest as a name in the folder shown.
+        // The name box gets the path as given, so that confirming returns it unchanged.
+        const QFileInfo named(request.fileName);
+        if (named.isAbsolute() && !named.dir().exists()) {
+            if (auto *nameBox = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                nameBox->setText(request.fileName);
+        }
+    }
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     const QStringList files = dialog.selectedFiles();

@@ -56,9 +56,20 @@ void TFilenameEdit::keyPressEvent(QKeyEvent *event) {
         event->accept();
         return;
     }
-    if (event->key() == Qt::Key_Down && event->modifiers() == Qt::AltModifier) {
+    // The keypad's Down (without Num Lock) is Down too.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_Down && modifiers == Qt::AltModifier) {
         event->accept();
         browse();
+        return;
+    }
+    // Alt with a character key asks for a caption's accelerator, and no caption has one: the key
+    // does nothing. AltGr, which some systems report as Ctrl+Alt, still types.
+    const QString typed = event->text();
+    if (modifiers.testFlag(Qt::AltModifier) &&
+        !(modifiers & (Qt::ControlModifier | Qt::GroupSwitchModifier)) && !typed.isEmpty() &&
+        typed.front().isPrint()) {
+        event->accept();
         return;
     }
     QLineEdit::keyPressEvent(event);

@@ -13,7 +13,8 @@ class FileDialog;
 
 // A one-line file-name field with a browse button at its right end that opens an open-file
 // dialog. Typing and pasting are free; Enter is swallowed, while a line break that arrives by
-// pasting stays in the text. Alt+Down opens the dialog as the button does.
+// pasting stays in the text. Alt+Down opens the dialog as the button does; Alt with a character
+// key types nothing.
 class TFilenameEdit : public QLineEdit {
     Q_OBJECT
 

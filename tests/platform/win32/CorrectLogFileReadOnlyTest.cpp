@@ -28,7 +28,8 @@ bool readOnlyIsEnforced(const std::string &path) {
     return false;
 }
 
-TEST(CorrectLogFileReadOnlyTest, ReadOnlyLogIsAccessDeniedAndPutBack) {
+// A read-only log cannot be opened for writing, so it is refused before anything is touched.
+TEST(CorrectLogFileReadOnlyTest, ReadOnlyLogIsAccessDeniedBeforeAnythingIsTouched) {
     test::TempDir dir;
     const std::string logPath = dir.file("a.log");
     const std::string backupPath = logPath + ".old";
@@ -55,7 +56,7 @@ TEST(CorrectLogFileReadOnlyTest, ReadOnlyLogIsAccessDeniedAndPutBack) {
     EXPECT_EQ(failure, "File access denied");
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(readFile(logPath), log);
-    EXPECT_FALSE(std::filesystem::exists(backupPath));
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"a.log"});
     EXPECT_NE(::GetFileAttributesA(logPath.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
 
     ::SetFileAttributesA(logPath.c_str(), FILE_ATTRIBUTE_NORMAL);

@@ -1,5 +1,7 @@
 #include "CorrectLogFile.h"
 #include "EInOutError.h"
+#include "ForwardingFile.h"
+#include "ForwardingFileSystem.h"
 #include "LogFixtures.h"
 #include "TempDir.h"
 #include "win32/Win32FileSystem.h"
@@ -57,7 +59,7 @@ TEST_F(CorrectLogFileWin32Test, LogHeldOpenByAnotherProgramIsASharingViolation) 
         ::CloseHandle(holder);
         EXPECT_EQ(failure, "I/O error 32");
         EXPECT_EQ(readFile(logPath), log);
-        EXPECT_FALSE(std::filesystem::exists(backupPath));
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"a b.log"});
     }
     EXPECT_TRUE(shown.empty());
 }
@@ -75,78 +77,104 @@ TEST_F(CorrectLogFileWin32Test, BackupPathThatIsAFolderIsAnExistingTarget) {
     EXPECT_EQ(convert(logPath, shown, fileSystem), "I/O error 183");
     EXPECT_EQ(readFile(logPath), log);
     EXPECT_TRUE(std::filesystem::is_directory(backupPath));
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"a b.log", "a b.log.old"}));
     EXPECT_TRUE(shown.empty());
 }
 
+// The log is moved through its handle, which takes the name in UTF-16: a name outside ASCII
+// must come out as the backup's 8-bit name, not as another one.
+TEST_F(CorrectLogFileWin32Test, NameOutsideAsciiKeepsItsBackupName) {
+    // "café" in the ANSI code page, whichever it is.
+    const wchar_t wide[] = L"caf\u00e9.log";
+    char name[32] = {};
+    BOOL lost = FALSE;
+    if (::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, -1, name, sizeof name, nullptr,
+                              &lost) == 0 ||
+        lost)
+        GTEST_SKIP() << "the ANSI code page has no e with acute accent";
+    const std::string path = dir.file(name);
+    writeFile(path, log);
+    EXPECT_EQ(convert(path, shown, fileSystem), "");
+    EXPECT_EQ(shown, std::vector<std::string>{"All right!"});
+    EXPECT_EQ(readFile(path + ".old"), log);
+    EXPECT_EQ(readFile(path).size(), 3 * LogRecordSize);
+    // The fixture's log, and this one with its backup under the name asked for: nothing else.
+    EXPECT_EQ(dir.names().size(), 3u);
+}
+
+// A hard link is one file under two names: deleting the "old backup" would delete the log.
+TEST_F(CorrectLogFileWin32Test, LogHardLinkedToItsBackupIsRefused) {
+    ASSERT_TRUE(::CreateHardLinkA(backupPath.c_str(), logPath.c_str(), nullptr))
+        << ::GetLastError();
+    EXPECT_EQ(convert(logPath, shown, fileSystem),
+              "The log and its backup " + backupPath + " are one file");
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(readFile(logPath), log);
+    EXPECT_EQ(readFile(backupPath), log);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"a b.log", "a b.log.old"}));
+}
+
 // The system's file layer with one call made to fail: the creation of a file, or its Nth write.
-class FailingFileSystem final : public FileSystem {
+class FailingFileSystem final : public test::ForwardingFileSystem {
 public:
-    explicit FailingFileSystem(FileSystem &real) : m_real(real) {}
+    explicit FailingFileSystem(FileSystem &real) : ForwardingFileSystem(real) {}
 
     bool failCreate = false;
     int failWriteAt = 0; // 1 for the first write; 0 for none
 
-    bool fileExists(const std::string &path) override { return m_real.fileExists(path); }
-    bool directoryExists(const std::string &path) override { return m_real.directoryExists(path); }
-    bool remove(const std::string &path) override { return m_real.remove(path); }
-    void rename(const std::string &from, const std::string &to) override {
-        m_real.rename(from, to);
-    }
-    std::unique_ptr<File> openExisting(const std::string &path) override {
-        return m_real.openExisting(path);
-    }
-    std::unique_ptr<File> openForReading(const std::string &path) override {
-        return m_real.openForReading(path);
-    }
-    std::unique_ptr<File> create(const std::string &path) override {
+    std::unique_ptr<File> createNew(const std::string &path) override {
         if (failCreate)
             throw EInOutError(ERROR_DISK_FULL);
-        return std::make_unique<FailingFile>(m_real.create(path), failWriteAt);
+        return std::make_unique<FailingFile>(ForwardingFileSystem::createNew(path), failWriteAt);
     }
 
 private:
-    class FailingFile final : public File {
+    class FailingFile final : public test::ForwardingFile {
     public:
         FailingFile(std::unique_ptr<File> real, int failWriteAt)
-            : m_real(std::move(real)), m_writesLeft(failWriteAt) {}
+            : ForwardingFile(std::move(real)), m_writesLeft(failWriteAt) {}
 
-        void read(std::span<std::uint8_t> buffer) override { m_real->read(buffer); }
         void write(std::span<const std::uint8_t> buffer) override {
             if (--m_writesLeft == 0)
                 throw EInOutError(101);
-            m_real->write(buffer);
+            ForwardingFile::write(buffer);
         }
-        std::uint64_t position() override { return m_real->position(); }
-        std::uint64_t size() override { return m_real->size(); }
-        void flush() override { m_real->flush(); }
-        void close() override { m_real->close(); }
 
     private:
-        std::unique_ptr<File> m_real;
         int m_writesLeft;
     };
-
-    FileSystem &m_real;
 };
 
-TEST_F(CorrectLogFileWin32Test,
-       FailedCopyPutsTheLogBackThoughTheBackupWasHeldWithoutDeleteSharing) {
+// The log is held without delete sharing all along; the partial corrected log goes.
+TEST_F(CorrectLogFileWin32Test, FailedCopyLeavesTheLogAndNoTemporaryFile) {
     FailingFileSystem failing(fileSystem);
     failing.failWriteAt = 2;
     EXPECT_EQ(convert(logPath, shown, failing), "");
     EXPECT_EQ(shown, std::vector<std::string>{"Error!"});
     EXPECT_EQ(readFile(logPath), log);
-    EXPECT_FALSE(std::filesystem::exists(backupPath));
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"a b.log"});
 }
 
-TEST_F(CorrectLogFileWin32Test,
-       FailedCreationPutsTheLogBackThoughTheBackupWasHeldWithoutDeleteSharing) {
+TEST_F(CorrectLogFileWin32Test, FailedCreationTouchesNothing) {
     FailingFileSystem failing(fileSystem);
     failing.failCreate = true;
     EXPECT_EQ(convert(logPath, shown, failing), "I/O error 112");
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(readFile(logPath), log);
-    EXPECT_FALSE(std::filesystem::exists(backupPath));
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"a b.log"});
+}
+
+TEST_F(CorrectLogFileWin32Test, ConvertsAndKeepsTheLogAsBackup) {
+    EXPECT_EQ(convert(logPath, shown, fileSystem), "");
+    EXPECT_EQ(shown, std::vector<std::string>{"All right!"});
+    EXPECT_EQ(readFile(backupPath), log);
+    Bytes corrected = test::makeLog({test::makeRecord("20m", 14'250'000.0, 1),
+                                     test::makeRecord("80m", 3'700'000.0, 2),
+                                     test::makeRecord("6m", 50'100'000.0, 3)});
+    test::setFrequencyBytes(corrected, 0, test::edgeBytesOf("20m"));
+    test::setFrequencyBytes(corrected, 1, test::edgeBytesOf("80m"));
+    EXPECT_EQ(readFile(logPath), corrected);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"a b.log", "a b.log.old"}));
 }
 
 } // namespace

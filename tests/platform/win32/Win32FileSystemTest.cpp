@@ -31,19 +31,21 @@ TEST_F(Win32FileSystemTest, ExistenceTestsTellFilesFoldersAndPatternsApart) {
     struct Case {
         const char *name;
         bool file;
-        bool folder;
+        bool identity;
     };
     // A search would match a.log with every pattern below; none of them is a.log's path.
     const Case cases[] = {
-        {"a.log", true, false},  {"folder", false, true}, {"missing.log", false, false},
+        {"a.log", true, true},   {"folder", false, true}, {"missing.log", false, false},
         {"a.lo?", false, false}, {"*.log", false, false}, {"a*", false, false},
         {"a.lo>", false, false}, {"a<", false, false},    {"\"a.log\"", false, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(fileSystem.fileExists(dir.file(c.name)), c.file);
-        EXPECT_EQ(fileSystem.directoryExists(dir.file(c.name)), c.folder);
+        EXPECT_EQ(fileSystem.identityOf(dir.file(c.name)).has_value(), c.identity);
     }
+    EXPECT_NE(*fileSystem.identityOf(dir.file("a.log")),
+              *fileSystem.identityOf(dir.file("folder")));
 }
 
 TEST_F(Win32FileSystemTest, RenameRefusesAnExistingTargetOfAnyKind) {
@@ -79,7 +81,7 @@ TEST_F(Win32FileSystemTest, FailuresCarryTheSystemsCode) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(test::ioErrorCodeOf([&] { fileSystem.openExisting(dir.file(c.name)); }), c.code);
+        EXPECT_EQ(test::ioErrorCodeOf([&] { fileSystem.openLog(dir.file(c.name)); }), c.code);
         EXPECT_EQ(test::ioErrorCodeOf([&] { fileSystem.openForReading(dir.file(c.name)); }),
                   c.code);
     }
@@ -87,17 +89,16 @@ TEST_F(Win32FileSystemTest, FailuresCarryTheSystemsCode) {
         test::ioErrorCodeOf([&] { fileSystem.rename(dir.file("missing.log"), dir.file("b.log")); }),
         ERROR_FILE_NOT_FOUND);
     const std::string quoted = '"' + dir.file("a.log") + '"';
-    EXPECT_EQ(test::ioErrorCodeOf([&] { fileSystem.openExisting(quoted); }), ERROR_INVALID_NAME);
-    EXPECT_EQ(test::ioErrorCodeOf([&] { fileSystem.create(quoted); }), ERROR_INVALID_NAME);
+    EXPECT_EQ(test::ioErrorCodeOf([&] { fileSystem.openLog(quoted); }), ERROR_INVALID_NAME);
+    EXPECT_EQ(test::ioErrorCodeOf([&] { fileSystem.createNew(quoted); }), ERROR_INVALID_NAME);
 }
 
 TEST_F(Win32FileSystemTest, WritesAndReadsWholeBuffersAndReportsAShortRead) {
     const std::string path = dir.file("a.log");
-    writeFile(path, Bytes(1000, 3));
     const LogRecord first = test::makeRecord("20m", 14'200'000.0, 1);
     const LogRecord second = test::makeRecord("40m", 7'100'000.0, 2);
 
-    auto output = fileSystem.create(path); // replaces the longer file
+    auto output = fileSystem.createNew(path);
     output->write(first);
     output->write(second);
     EXPECT_EQ(output->position(), 2 * LogRecordSize);
@@ -117,35 +118,101 @@ TEST_F(Win32FileSystemTest, WritesAndReadsWholeBuffersAndReportsAShortRead) {
     EXPECT_EQ(test::ioErrorCodeOf([&] { input->write(first); }), ERROR_ACCESS_DENIED);
 }
 
+// createNew never replaces anything.
+TEST_F(Win32FileSystemTest, CreateNewRefusesAnExistingName) {
+    writeFile(dir.file("a.log"), Bytes(4, 8));
+    std::filesystem::create_directory(dir.path() / "folder");
+    for (const char *name : {"a.log", "folder"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(test::ioErrorCodeOf([&] { fileSystem.createNew(dir.file(name)); }), 183);
+    }
+    EXPECT_EQ(readFile(dir.file("a.log")), Bytes(4, 8));
+}
+
 // Another program opening the path the way an editor or a log reader does.
-HANDLE openElsewhere(const std::string &path) {
-    return ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+HANDLE openElsewhere(const std::string &path, DWORD access) {
+    return ::CreateFileA(path.c_str(), access,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-TEST_F(Win32FileSystemTest, OpenFilesMayBeReadAndWrittenButNotMovedOrDeletedByOthers) {
+TEST_F(Win32FileSystemTest, OpenFilesMayBeReadButNotMovedOrDeletedByOthers) {
     const std::string path = dir.file("a.log");
-    writeFile(path, Bytes(10, 1));
-    const std::function<std::unique_ptr<File>()> opens[] = {
-        [&] { return fileSystem.openExisting(path); },
-        [&] { return fileSystem.openForReading(path); },
-        [&] { return fileSystem.create(path); },
+    const struct {
+        const char *name;
+        std::function<std::unique_ptr<File>()> open;
+        DWORD othersMay; // what another program may open the file for meanwhile
+    } opens[] = {
+        {"openLog", [&] { return fileSystem.openLog(path); }, GENERIC_READ | GENERIC_WRITE},
+        {"openForReading", [&] { return fileSystem.openForReading(path); },
+         GENERIC_READ | GENERIC_WRITE},
+        {"createNew", [&] { return fileSystem.createNew(path); }, GENERIC_READ},
     };
     for (const auto &open : opens) {
-        auto file = open();
-        const HANDLE other = openElsewhere(path);
+        SCOPED_TRACE(open.name);
+        if (std::string(open.name) != "createNew")
+            writeFile(path, Bytes(10, 1));
+        auto file = open.open();
+        const HANDLE other = openElsewhere(path, open.othersMay);
         EXPECT_NE(other, INVALID_HANDLE_VALUE) << ::GetLastError();
         if (other != INVALID_HANDLE_VALUE)
             ::CloseHandle(other);
         EXPECT_FALSE(::MoveFileA(path.c_str(), dir.file("b.log").c_str()));
         EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
         EXPECT_FALSE(fileSystem.remove(path));
+        // Which file it is can be asked whoever holds it.
+        EXPECT_EQ(fileSystem.identityOf(path), file->identity());
         file->close();
         EXPECT_TRUE(fileSystem.fileExists(path));
+        EXPECT_TRUE(fileSystem.remove(path));
     }
-    EXPECT_TRUE(fileSystem.remove(path));
-    EXPECT_FALSE(fileSystem.fileExists(path));
+}
+
+// A held log refuses a second hold; it is moved through its own handle, refusing an existing
+// target, and stays held at its new name until it is closed.
+TEST_F(Win32FileSystemTest, OpenLogHoldsTheFileWhereverItIsMoved) {
+    const std::string log = dir.file("a b.log");
+    const std::string backup = log + ".old";
+    writeFile(log, Bytes(312, 4));
+    writeFile(dir.file("taken"), Bytes(1, 1));
+
+    EXPECT_FALSE(fileSystem.isHeld(log));
+    auto held = fileSystem.openLog(log);
+    const FileIdentity identity = held->identity();
+    EXPECT_TRUE(fileSystem.isHeld(log));
+    EXPECT_EQ(test::ioErrorCodeOf([&] { fileSystem.openLog(log); }), ERROR_SHARING_VIOLATION);
+    // Others may read it if they let it be moved meanwhile; openForReading does not, so a check
+    // of a log under conversion is a sharing violation too.
+    const HANDLE reader = openElsewhere(log, GENERIC_READ);
+    EXPECT_NE(reader, INVALID_HANDLE_VALUE) << ::GetLastError();
+    if (reader != INVALID_HANDLE_VALUE)
+        ::CloseHandle(reader);
+    EXPECT_EQ(test::ioErrorCodeOf([&] { fileSystem.openForReading(log); }),
+              ERROR_SHARING_VIOLATION);
+
+    EXPECT_EQ(test::ioErrorCodeOf([&] { held->moveTo(dir.file("taken")); }), 183);
+    EXPECT_EQ(held->path(), log);
+    EXPECT_EQ(readFile(dir.file("taken")), Bytes(1, 1));
+    held->moveTo(backup);
+    EXPECT_EQ(held->path(), backup);
+    EXPECT_FALSE(fileSystem.fileExists(log));
+    EXPECT_EQ(fileSystem.identityOf(backup), identity);
+    EXPECT_TRUE(fileSystem.isHeld(backup));
+    EXPECT_EQ(test::ioErrorCodeOf([&] { fileSystem.openLog(backup); }), ERROR_SHARING_VIOLATION);
+    // Moved back by the same handle, as a roll-back does.
+    held->moveTo(log);
+    EXPECT_FALSE(fileSystem.fileExists(backup));
+    EXPECT_TRUE(fileSystem.isHeld(log));
+    held->close();
+    EXPECT_FALSE(fileSystem.isHeld(log));
+    EXPECT_EQ(readFile(log), Bytes(312, 4));
+    EXPECT_EQ(test::ioErrorCodeOf([&] { fileSystem.openLog(log)->close(); }), 0);
+}
+
+// The 8-bit calls take MAX_PATH less the terminating zero.
+TEST_F(Win32FileSystemTest, PathFitsTheFileNameField) {
+    EXPECT_TRUE(fileSystem.pathFits(std::string(259, 'a')));
+    EXPECT_FALSE(fileSystem.pathFits(std::string(260, 'a')));
 }
 
 } // namespace

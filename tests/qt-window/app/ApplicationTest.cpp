@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -18,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 using namespace zentu;
 using zentu::test::ModalBoxWatcher;
@@ -52,7 +54,42 @@ QPushButton *button(QWidget &form, const QString &caption) {
 class ApplicationTest : public QObject {
     Q_OBJECT
 
+public:
+    // The folder where Qt keeps the settings of every program of the user, set aside for the test.
+    explicit ApplicationTest(QString settingsFolder)
+        : m_settingsFolder(std::move(settingsFolder)) {}
+
 private slots:
+    // Qt's file dialog reads and rewrites its history in those settings. From the start, before
+    // any browse, neither the dialog nor anything else of Qt writes them.
+    void qtSettingsStayOffDisk() {
+        const QString settingsFile = m_settingsFolder + QStringLiteral("/QtProject.conf");
+        const QByteArray before = "[FileDialog]\nhistory=/somewhere\n";
+        {
+            QFile file(settingsFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(before);
+        }
+        {
+            QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+            settings.setValue(QStringLiteral("FileDialog/history"), QStringList{"/elsewhere"});
+        }
+
+        TForm1 form;
+        showActive(form);
+        ModalBoxWatcher watcher(
+            [](QWidget *dialog) { ModalBoxWatcher::pressKey(dialog, Qt::Key_Escape); });
+        QTest::keyClick(form.findChild<TFilenameEdit *>(), Qt::Key_Down, Qt::AltModifier);
+        QVERIFY(watcher.came());
+        QCOMPARE(watcher.caption, QStringLiteral("Browse"));
+
+        QFile file(settingsFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        QCOMPARE(QDir(m_settingsFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{"QtProject.conf"});
+    }
+
     // The title and the period rule themselves are the front ends' shared rules; here the report
     // shows them, and every kind of failure reaches it.
     void failureReportShowsTheMessage_data() {
@@ -121,6 +158,24 @@ private slots:
         QCOMPARE(watcher.icon, QMessageBox::NoIcon);
     }
 
+    // The click handler hands the failure to the report itself: nothing leaves it, so no
+    // exception runs through Qt's signal delivery.
+    void convertReportsTheFailureItself() {
+        QTemporaryDir temp;
+        TForm1 form;
+        showActive(form);
+        QTest::keyClicks(form.findChild<TFilenameEdit *>(), temp.filePath("missing.log"));
+        ModalBoxWatcher watcher;
+        try {
+            form.ConvertButtonClick();
+        } catch (...) {
+            QFAIL("the failure left the click handler");
+        }
+        QVERIFY(watcher.came());
+        QCOMPARE(watcher.text, QStringLiteral("File not found."));
+        QCOMPARE(watcher.icon, QMessageBox::Critical);
+    }
+
     // A picked path with blanks goes into the field as it is, so it converts.
     void pickedPathWithBlanksConverts() {
         QTemporaryDir temp;
@@ -183,12 +238,19 @@ private:
         QApplication::setActiveWindow(&form);
         QVERIFY(QTest::qWaitForWindowActive(&form));
     }
+
+    QString m_settingsFolder;
 };
 
 int main(int argc, char *argv[]) {
-    // The real application object, so that its title and failure report are the ones tested.
+    QTemporaryDir settingsFolder;
+    if (!settingsFolder.isValid())
+        return 1;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settingsFolder.path()));
+    // The real application object, so that its title, settings and failure report are the ones
+    // tested.
     TApplication application(argc, argv);
-    ApplicationTest test;
+    ApplicationTest test(settingsFolder.path());
     return QTest::qExec(&test, argc, argv);
 }
 

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -85,9 +86,13 @@ private slots:
             QVERIFY(b->fontMetrics().horizontalAdvance(b->text()) < b->width() - 8);
         }
 
-        // Centred on the screen.
-        const QPoint offset = form.frameGeometry().center() - form.screen()->geometry().center();
-        QVERIFY2(offset.manhattanLength() <= 40, qPrintable(QString::number(offset.y())));
+        // The whole window, frame included, is centred on the primary screen.
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QRect whole = form.frameGeometry();
+        QVERIFY(whole.size() != form.size());
+        QCOMPARE(whole.topLeft(),
+                 screen.topLeft() + QPoint((screen.width() - whole.width()) / 2,
+                                           (screen.height() - whole.height()) / 2));
     }
 
     void focusPath_data() {
@@ -105,6 +110,17 @@ private slots:
         QTest::newRow("Left") << K{Qt::Key_Tab, Qt::Key_Left} << "field";
         QTest::newRow("Up") << K{Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Up} << "Convert";
         QTest::newRow("Right on Exit wraps") << K{Qt::Key_Backtab, Qt::Key_Right} << "field";
+        // Held with Alt, an arrow key moves nothing, the keypad's included.
+        const int alt = Qt::AltModifier;
+        const int altKeypad = int(Qt::AltModifier | Qt::KeypadModifier);
+        QTest::newRow("Alt+Down on Convert") << K{Qt::Key_Tab, alt | Qt::Key_Down} << "Convert";
+        QTest::newRow("Alt+Up on Exit") << K{Qt::Key_Backtab, alt | Qt::Key_Up} << "Exit";
+        QTest::newRow("Alt+Right on Convert") << K{Qt::Key_Tab, alt | Qt::Key_Right} << "Convert";
+        QTest::newRow("Alt+Left on Exit") << K{Qt::Key_Backtab, alt | Qt::Key_Left} << "Exit";
+        QTest::newRow("Alt+keypad Down on Convert")
+            << K{Qt::Key_Tab, altKeypad | Qt::Key_Down} << "Convert";
+        QTest::newRow("keypad Down on Convert")
+            << K{Qt::Key_Tab, int(Qt::KeypadModifier) | Qt::Key_Down} << "Exit";
     }
     void focusPath() {
         QFETCH(QList<int>, keys);
@@ -124,6 +140,10 @@ private slots:
         QTest::newRow("Escape in the field") << 0 << int(Qt::Key_Escape);
         QTest::newRow("Escape on Convert") << 1 << int(Qt::Key_Escape);
         QTest::newRow("Escape on Exit") << 2 << int(Qt::Key_Escape);
+        // No caption has an accelerator.
+        QTest::newRow("Alt+C in the field") << 0 << (int(Qt::AltModifier) | Qt::Key_C);
+        QTest::newRow("Alt+C on Exit") << 2 << (int(Qt::AltModifier) | Qt::Key_C);
+        QTest::newRow("Alt+E on Convert") << 1 << (int(Qt::AltModifier) | Qt::Key_E);
     }
     void enterAndEscapeTriggerNothing() {
         QFETCH(int, tabs);
@@ -211,9 +231,13 @@ private slots:
     }
 
 private:
-    void press(int key) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key),
-                        key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+    // A key, with any modifiers or'ed into it.
+    void press(int keyWithModifiers) {
+        const int key = keyWithModifiers & ~Qt::KeyboardModifierMask;
+        auto modifiers = Qt::KeyboardModifiers(keyWithModifiers & Qt::KeyboardModifierMask);
+        if (key == Qt::Key_Backtab)
+            modifiers |= Qt::ShiftModifier;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
     }
     QLabel *label() const { return m_form->findChild<QLabel *>(); }
     TFilenameEdit *field() const { return m_form->findChild<TFilenameEdit *>(); }

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,37 +17,6 @@ class SystemFileDialogTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // Qt's dialog keeps its last folder and history in settings shared by every Qt program of
-    // the user, and rewrites them when it goes. The tool saves nothing: the settings file is left
-    // as it was.
-    void savesNoSettings() {
-        QTemporaryDir settingsHome;
-        QVERIFY(settingsHome.isValid());
-        for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
-            QSettings::setPath(format, QSettings::UserScope, settingsHome.path());
-        QString settingsFile;
-        {
-            QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
-            settings.setValue("FileDialog/history", QStringList{settingsHome.path()});
-            settingsFile = settings.fileName();
-        }
-        QFile file(settingsFile);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray before = file.readAll();
-        file.close();
-        QVERIFY(before.contains("history"));
-
-        ModalBoxWatcher watcher(
-            [](QWidget *dialog) { ModalBoxWatcher::pressKey(dialog, Qt::Key_Escape); });
-        SystemFileDialog::instance().getOpenFileName(
-            nullptr, {QStringLiteral("Browse"), QStringLiteral("All files (*.*)"), {}, {}});
-
-        QVERIFY(watcher.came());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), before);
-        QCOMPARE(QDir(settingsHome.path()).entryList(QDir::Files), QStringList{"QtProject.conf"});
-    }
-
     void listsEveryFileAndTakesANewName() {
         QTemporaryDir temp;
         QVERIFY(temp.isValid());
@@ -95,6 +63,30 @@ private slots:
         QCOMPARE(listed, (QStringList{"noext", "with.ext"}));
         QVERIFY(chosen.has_value());
         QCOMPARE(*chosen, QDir::toNativeSeparators(temp.filePath(QStringLiteral("new log"))));
+    }
+
+    // A full path as the file name comes back as it is when the user just confirms, whatever
+    // folder the dialog was shown in, and whether or not the path's folder exists.
+    void fullNameComesBackAsTyped_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("missing folder") << "missing/x.bin";
+        QTest::newRow("missing folders") << "missing/deeper/x.bin";
+        QTest::newRow("existing folder") << "x.bin";
+    }
+    void fullNameComesBackAsTyped() {
+        QFETCH(QString, name);
+        QTemporaryDir temp;
+        QTemporaryDir previous;
+        QVERIFY(temp.isValid() && previous.isValid());
+        const QString typed = QDir::toNativeSeparators(temp.filePath(name));
+        ModalBoxWatcher watcher(
+            [](QWidget *dialog) { ModalBoxWatcher::pressKey(dialog, Qt::Key_Return); });
+        const std::optional<QString> chosen = SystemFileDialog::instance().getOpenFileName(
+            nullptr, {QStringLiteral("Browse"), QStringLiteral("All files (*.*)"),
+                      QDir::toNativeSeparators(previous.path()), typed});
+        QVERIFY(watcher.came());
+        QVERIFY(chosen.has_value());
+        QCOMPARE(*chosen, typed);
     }
 
     void cancelChoosesNothing() {

@@ -172,6 +172,71 @@ private slots:
         QCOMPARE(host.field->text(), QStringLiteral("xone\ntwo"));
     }
 
+    void altDownBrowses_data() {
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("Alt+Down") << int(Qt::AltModifier) << true;
+        QTest::newRow("Alt+keypad Down") << int(Qt::AltModifier | Qt::KeypadModifier) << true;
+        QTest::newRow("Down") << int(Qt::NoModifier) << false;
+        QTest::newRow("keypad Down") << int(Qt::KeypadModifier) << false;
+        QTest::newRow("Ctrl+Alt+Down") << int(Qt::ControlModifier | Qt::AltModifier) << false;
+    }
+    void altDownBrowses() {
+        QFETCH(int, modifiers);
+        QFETCH(bool, opens);
+        Host host;
+        host.key(Qt::Key_Down, Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(host.dialog.requests.size(), opens ? 1 : 0);
+        QCOMPARE(QApplication::focusWidget(), host.field);
+    }
+
+    // No caption has an accelerator: Alt with a character key types nothing, not even over a
+    // selection; AltGr, reported as a group switch or as Ctrl+Alt, types as ever.
+    void altWithACharacterTypesNothing_data() {
+        QTest::addColumn<bool>("selectAll");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("character");
+        QTest::addColumn<QString>("text");
+        const int alt = Qt::AltModifier;
+        const int altShift = int(Qt::AltModifier | Qt::ShiftModifier);
+        const int groupSwitch = Qt::GroupSwitchModifier;
+        const int ctrlAlt = int(Qt::ControlModifier | Qt::AltModifier);
+        QTest::newRow("Alt+letter") << false << int(Qt::Key_X) << alt << "x"
+                                    << "log";
+        QTest::newRow("Alt+Shift+letter") << false << int(Qt::Key_X) << altShift << "X"
+                                          << "log";
+        QTest::newRow("Alt+digit") << false << int(Qt::Key_7) << alt << "7"
+                                   << "log";
+        QTest::newRow("Alt+letter after Tab selected all") << true << int(Qt::Key_X) << alt << "x"
+                                                           << "log";
+        QTest::newRow("AltGr as group switch") << false << int(Qt::Key_At) << groupSwitch << "@"
+                                               << "log@";
+        QTest::newRow("AltGr as Ctrl+Alt") << false << int(Qt::Key_At) << ctrlAlt << "@"
+                                           << "log@";
+        QTest::newRow("AltGr after Tab selected all")
+            << true << int(Qt::Key_At) << groupSwitch << "@"
+            << "@";
+    }
+    void altWithACharacterTypesNothing() {
+        QFETCH(bool, selectAll);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, character);
+        QFETCH(QString, text);
+        Host host;
+        QTest::keyClicks(host.field, QStringLiteral("log"));
+        if (selectAll) {
+            host.key(Qt::Key_Tab);
+            host.key(Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(host.field->selectedText(), QStringLiteral("log"));
+        }
+        QTest::sendKeyEvent(QTest::Click, host.field, Qt::Key(key), character,
+                            Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(host.field->text(), text);
+        QCOMPARE(host.dialog.requests.size(), 0);
+    }
+
     void keyboardEntrySelectsAll() {
         Host host;
         host.key(Qt::Key_A);

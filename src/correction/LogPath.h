@@ -1,0 +1,28 @@
+#pragma once
+
+#include "FileSystem.h"
+
+#include <string>
+
+namespace zentu {
+
+// The backup of the log at logPath: the whole path with ".old" appended.
+std::string backupPathOf(const std::string &logPath);
+
+// A name for the corrected log while it is being written, beside the log and as long as its
+// backup's name: the log's path with ".~" and two letters or digits appended, picked by attempt.
+std::string temporaryPathOf(const std::string &logPath, unsigned attempt);
+
+// What a log path is used for: a conversion also writes the backup and a temporary file beside
+// the log, whose names are longer than the log's.
+enum class LogPathUse { Conversion, Check };
+
+// Refuses, before any file is touched, a path that cannot name the log:
+//  - the empty path (code 2): its backup would be ".old" in the current folder;
+//  - a path with a zero byte inside (code 3): the system would read only the part before it, so
+//    that the log and its backup could be one file;
+//  - a path the system does not take (code 3), and for a conversion a backup path it does not
+//    take.
+void checkLogPath(const std::string &logPath, LogPathUse use, FileSystem &fileSystem);
+
+} // namespace zentu

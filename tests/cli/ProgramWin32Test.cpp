@@ -1,0 +1,111 @@
+// Runs the built companion as a Windows process: a console event during a copy, and the
+// console's code page for the names it prints.
+#include "ConsoleCodePage.h"
+#include "SampleLog.h"
+#include "TempDir.h"
+#include "win32/WindowsApi.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <thread>
+
+namespace zentu {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool sameBytes(const fs::path &a, const fs::path &b) {
+    std::ifstream left(a, std::ios::binary), right(b, std::ios::binary);
+    if (!left || !right || fs::file_size(a) != fs::file_size(b))
+        return false;
+    return std::equal(std::istreambuf_iterator<char>(left), std::istreambuf_iterator<char>(),
+                      std::istreambuf_iterator<char>(right));
+}
+
+TEST(ProgramWin32Test, NamesAreWrittenInTheConsolesCodePage) {
+    if (::GetACP() != 1252)
+        GTEST_SKIP() << "the case is written for the ANSI code page 1252, not " << ::GetACP();
+    EXPECT_EQ(consoleText("M\xFCller.log: All right!\n", 850), "M\x81ller.log: All right!\n");
+    EXPECT_EQ(consoleText("M\xFCller.log", 437), "M\x81ller.log");
+    EXPECT_EQ(consoleText("M\xFCller.log", 1252), "M\xFCller.log");
+    // A letter the console lacks is replaced, never dropped.
+    EXPECT_EQ(consoleText("\x80 5", 437).size(), 3u);
+}
+
+// Ctrl+Break sent to the companion's process group while it copies a log: the log is put back,
+// no temporary file stays, the next log is not begun, and the process ends as the system's own
+// handler would end it. The companion gets a console of its own, which this test attaches to
+// in order to send the event there; a system that cannot send it skips the case.
+TEST(ProgramWin32Test, CtrlBreakDuringTheCopyPutsTheLogBack) {
+    test::TempDir dir;
+    constexpr std::uint64_t Records = 20'000'000 / sample::RecordSize;
+    const fs::path log = dir.path() / "big.log";
+    const fs::path next = dir.path() / "next.log";
+    const test::TempDir store;
+    const std::string original = store.file("original.log");
+    sample::writeSampleLog(original, Records, 7, false);
+    fs::copy_file(original, log);
+    sample::writeSampleLog(next.string(), 3, 0, false);
+    const auto nextSize = fs::file_size(next);
+
+    std::string command = "\"" ZENTU_PROGRAM "\" big.log next.log";
+    const std::string folder = dir.path().string();
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(::CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE,
+                                 CREATE_NEW_PROCESS_GROUP | CREATE_NEW_CONSOLE, nullptr,
+                                 folder.c_str(), &startup, &process));
+    ::CloseHandle(process.hThread);
+
+    const auto temporary = [&]() -> std::optional<fs::path> {
+        for (const auto &entry : fs::directory_iterator(dir.path())) {
+            if (entry.path().filename().string().rfind("big.log.~", 0) == 0)
+                return entry.path();
+        }
+        return std::nullopt;
+    };
+    bool sent = false;
+    DWORD sendError = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!sent && sendError == 0 && ::WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::error_code ignored;
+        const auto copy = temporary();
+        if (!copy || fs::file_size(*copy, ignored) < Records * sample::RecordSize / 4 || ignored) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        // The event reaches every process of the console's group; this one lets it pass.
+        ::SetConsoleCtrlHandler([](DWORD) -> BOOL { return TRUE; }, TRUE);
+        ::FreeConsole();
+        if (::AttachConsole(process.dwProcessId) &&
+            ::GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, process.dwProcessId))
+            sent = true;
+        else
+            sendError = ::GetLastError();
+    }
+    if (!sent)
+        ::TerminateProcess(process.hProcess, 1);
+    ::WaitForSingleObject(process.hProcess, 60000);
+    DWORD status = 0;
+    ::GetExitCodeProcess(process.hProcess, &status);
+    ::CloseHandle(process.hProcess);
+    if (sendError != 0)
+        GTEST_SKIP() << "no console event can be sent here (error " << sendError << ")";
+    ASSERT_TRUE(sent) << "the copy ended before the event could be sent";
+
+    EXPECT_EQ(status, static_cast<DWORD>(STATUS_CONTROL_C_EXIT));
+    EXPECT_TRUE(sameBytes(log, original));
+    EXPECT_FALSE(fs::exists(dir.path() / "big.log.old"));
+    EXPECT_FALSE(temporary());
+    EXPECT_EQ(fs::file_size(next), nextSize);
+    EXPECT_FALSE(fs::exists(dir.path() / "next.log.old"));
+}
+
+} // namespace
+} // namespace zentu

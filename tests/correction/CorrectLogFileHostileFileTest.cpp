@@ -1,0 +1,327 @@
+// Logs that are not what they seem: pipes, sockets and devices, links between the log and its
+// backup, logs of other users, and paths at the system's limits.
+
+#include "ChildProcess.h"
+#include "Conversion.h"
+#include "CorrectLogFile.h"
+#include "EInOutError.h"
+#include "IoErrorCodeOf.h"
+#include "LogCheck.h"
+#include "LogFixtures.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <linux/fs.h>
+#include <pwd.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace zentu {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Bytes;
+
+const std::string SkipPrefix = "skip: ";
+
+Bytes twoRecords() {
+    return test::makeLog(
+        {test::makeRecord("20m", 14250000.0, 1), test::makeRecord("40m", 7010000.0, 2)});
+}
+
+Bytes corrected(Bytes log) {
+    test::setFrequencyBytes(log, 0, test::edgeBytesOf("20m"));
+    test::setFrequencyBytes(log, 1, test::edgeBytesOf("40m"));
+    return log;
+}
+
+// What lies at a path, without following a link: its type, its device number, its link target.
+std::string describe(const std::string &path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return "nothing";
+    if (S_ISLNK(st.st_mode))
+        return "link to " + fs::read_symlink(path).string();
+    return "mode " + std::to_string(st.st_mode) + " device " + std::to_string(st.st_rdev) +
+           " size " + std::to_string(S_ISREG(st.st_mode) ? st.st_size : 0);
+}
+
+// A conversion and a check of the log at path, in a child process that a blocking open would
+// keep from ever answering: an alarm ends it, and the test with it.
+std::string convertAndCheck(const std::string &path) {
+    return test::runInChild([&] {
+        ::alarm(20);
+        const std::string conversion = test::runConversion(path).toString();
+        const int check = test::ioErrorCodeOf([&] { checkLogFile(path); });
+        return conversion + "; check " + std::to_string(check);
+    });
+}
+
+// A pipe, a socket or a device is refused with "File access denied" before anything is
+// touched, the old backup included, and neither a conversion nor a check waits on it.
+TEST(CorrectLogFileHostileFileTest, RefusesWhatIsNotARegularFile) {
+    const struct {
+        const char *name;
+        std::function<std::string(const std::string &)> make; // "" or why it cannot be made
+    } kinds[] = {
+        {"pipe",
+         [](const std::string &path) {
+             return ::mkfifo(path.c_str(), 0666) == 0 ? "" : "mkfifo failed";
+         }},
+        {"socket",
+         [](const std::string &path) {
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             if (path.size() >= sizeof address.sun_path)
+                 return "the temporary folder's path is too long for a socket's address";
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             if (fd < 0)
+                 return "socket failed";
+             path.copy(address.sun_path, path.size());
+             const bool bound =
+                 ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+             ::close(fd); // the socket file stays
+             return bound ? "" : "bind failed";
+         }},
+        // The node of /dev/null, made anew: making device nodes takes a privileged process.
+        {"device",
+         [](const std::string &path) {
+             return ::mknod(path.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0
+                        ? ""
+                        : "making a device node needs root (mknod failed)";
+         }},
+    };
+    for (const auto &kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        test::TempDir dir;
+        const std::string log = dir.file("cq.log");
+        const Bytes oldBackup(500, 0xEE);
+        test::writeFile(log + ".old", oldBackup);
+        // A device needs root; a socket, a folder path short enough for its address.
+        if (const std::string why = kind.make(log); !why.empty()) {
+            ASSERT_NE(std::string(kind.name), "pipe") << why;
+            std::cout << "[  SKIPPED ] " << kind.name << ": " << why << '\n';
+            continue;
+        }
+        const std::string before = describe(log);
+
+        EXPECT_EQ(convertAndCheck(log), "EInOutError 5: File access denied; check 5");
+        EXPECT_EQ(describe(log), before);
+        EXPECT_EQ(test::readFile(log + ".old"), oldBackup);
+        EXPECT_EQ(dir.names(), (std::vector<std::string>{"cq.log", "cq.log.old"}));
+    }
+}
+
+// A log that is its own backup by a link would lose its data to the deletion of the old backup.
+// It is refused with a clear report, and nothing is touched.
+TEST(CorrectLogFileHostileFileTest, RefusesALogThatIsItsOwnBackup) {
+    const struct {
+        const char *name;
+        std::function<void(const std::string &log, const std::string &backup)> link;
+    } links[] = {
+        {"log a link to the backup's name",
+         [](const std::string &log, const std::string &) {
+             fs::create_symlink("cq.log.old", log);
+         }},
+        {"log a link to the backup's full path",
+         [](const std::string &log, const std::string &backup) {
+             fs::create_symlink(backup, log);
+         }},
+        {"backup a link to the log",
+         [](const std::string &log, const std::string &backup) {
+             fs::rename(backup, log);
+             fs::create_symlink(log, backup);
+         }},
+        {"hard link", [](const std::string &log,
+                         const std::string &backup) { fs::create_hard_link(backup, log); }},
+    };
+    for (const auto &link : links) {
+        SCOPED_TRACE(link.name);
+        test::TempDir dir;
+        const std::string log = dir.file("cq.log");
+        const std::string backup = log + ".old";
+        const Bytes original = twoRecords();
+        test::writeFile(backup, original);
+        link.link(log, backup);
+        const std::string logBefore = describe(log);
+        const std::string backupBefore = describe(backup);
+
+        EXPECT_EQ(test::runConversion(log).toString(),
+                  "EInOutError 5: The log and its backup " + backup + " are one file");
+        EXPECT_EQ(test::readFile(log), original);
+        EXPECT_EQ(describe(log), logBefore);
+        EXPECT_EQ(describe(backup), backupBefore);
+        EXPECT_EQ(dir.names(), (std::vector<std::string>{"cq.log", "cq.log.old"}));
+    }
+}
+
+// Clears the immutable flag when the test ends, so that the folder can be removed.
+struct ImmutableFlag {
+    std::string path;
+    bool set(bool on) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+        int flags = 0;
+        const bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                          ((flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL),
+                           ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+        if (fd >= 0)
+            ::close(fd);
+        return done;
+    }
+    ~ImmutableFlag() { set(false); }
+};
+
+// A log that cannot be opened for the conversion is refused with the backup kept byte for byte:
+// after a run that was killed once it had moved the log, the backup is the only whole copy.
+TEST(CorrectLogFileHostileFileTest, KeepsTheBackupWhenTheLogCannotBeOpened) {
+    const struct {
+        const char *name;
+        // "" or why it cannot be made
+        std::function<std::string(const std::string &log, ImmutableFlag &flag)> make;
+        const char *report;
+    } cases[] = {
+        {"missing", [](const std::string &, ImmutableFlag &) { return ""; },
+         "EInOutError 2: File not found"},
+        {"dangling link",
+         [](const std::string &log, ImmutableFlag &) {
+             fs::create_symlink("nowhere.log", log);
+             return "";
+         },
+         "EInOutError 2: File not found"},
+        {"link to itself",
+         [](const std::string &log, ImmutableFlag &) {
+             fs::create_symlink("cq.log", log);
+             return "";
+         },
+         "EInOutError 1921: I/O error 1921"},
+        {"immutable",
+         [](const std::string &log, ImmutableFlag &flag) {
+             test::writeFile(log, twoRecords());
+             return flag.set(true) ? "" : "the file system takes no immutable flag";
+         },
+         "EInOutError 5: File access denied"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::string log = dir.file("cq.log");
+        ImmutableFlag guard{log};
+        const Bytes backup = twoRecords();
+        test::writeFile(log + ".old", backup);
+        if (const std::string why = c.make(log, guard); !why.empty()) {
+            std::cout << "[  SKIPPED ] case " << c.name << ": " << why << '\n';
+            continue;
+        }
+        const auto names = dir.names();
+        const std::string before = describe(log);
+
+        EXPECT_EQ(test::runConversion(log).toString(), c.report);
+        EXPECT_EQ(test::readFile(log + ".old"), backup);
+        EXPECT_EQ(describe(log), before);
+        EXPECT_EQ(dir.names(), names);
+    }
+}
+
+// The corrected log gets the log's permission bits whatever the umask, and, converted by root,
+// its owner and group: a private log stays private, and its owner keeps it.
+TEST(CorrectLogFileHostileFileTest, KeepsPermissionsAndOwner) {
+    const passwd *nobody = ::getpwnam("nobody");
+    const struct {
+        mode_t mode;
+        bool otherUser;
+    } cases[] = {{0600, false}, {0640, false}, {0666, false}, {0444, false}, {0600, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << std::oct << c.mode << (c.otherUser ? " nobody" : ""));
+        if (c.otherUser && (::geteuid() != 0 || !nobody)) {
+            std::cout << "[  SKIPPED ] a log of another user: not root or no user nobody\n";
+            continue;
+        }
+        // A mode the process cannot write to is refused for a user; root may write anyway.
+        if ((c.mode & 0200) == 0 && ::geteuid() != 0)
+            continue;
+        test::TempDir dir;
+        const std::string log = dir.file("cq.log");
+        test::writeFile(log, twoRecords());
+        const uid_t owner = c.otherUser ? nobody->pw_uid : ::geteuid();
+        const gid_t group = c.otherUser ? nobody->pw_gid : ::getegid();
+        ASSERT_EQ(::chown(log.c_str(), owner, group), 0);
+        ASSERT_EQ(::chmod(log.c_str(), c.mode), 0);
+
+        const std::string report = test::runInChild([&] {
+            ::umask(022);
+            return test::runConversion(log).toString();
+        });
+        EXPECT_EQ(report, "All right!");
+        EXPECT_EQ(test::readFile(log), corrected(twoRecords()));
+        struct stat st {};
+        ASSERT_EQ(::stat(log.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+        EXPECT_EQ(st.st_uid, owner);
+        EXPECT_EQ(st.st_gid, group);
+    }
+}
+
+// Paths are bound by the system's own limits, not by the 259 bytes of the Windows build: the
+// path with the terminating zero within PATH_MAX, each name within NAME_MAX. The conversion
+// needs the backup's path and name to fit too, the check only the log's.
+TEST(CorrectLogFileHostileFileTest, PathsAtTheSystemsLimits) {
+    test::TempDir dir;
+    const std::string base = dir.file("");
+    // A folder whose path is exactly length bytes long, made of names of 200 bytes or fewer.
+    const auto folderOf = [&](std::size_t length) {
+        std::string folder = dir.path().string();
+        while (folder.size() < length) {
+            folder +=
+                "/" + std::string(std::min<std::size_t>(200, length - folder.size() - 1), 'd');
+            fs::create_directory(folder);
+        }
+        return folder + "/";
+    };
+    const std::string shallow = folderOf(900);
+    const std::string deep = folderOf(PATH_MAX - 150);
+    const struct {
+        const char *name;
+        std::string path;
+        bool converts;
+    } cases[] = {
+        {"a path of 1000 bytes", shallow + std::string(1000 - shallow.size(), 'a'), true},
+        {"a name of NAME_MAX less 4", base + std::string(NAME_MAX - 4, 'b'), true},
+        {"a name whose backup's exceeds NAME_MAX", base + std::string(NAME_MAX - 3, 'c'), false},
+        // With the zero, the backup's path takes PATH_MAX bytes.
+        {"the longest path with a backup", deep + std::string(PATH_MAX - 5 - deep.size(), 'e'),
+         true},
+        {"a path whose backup's exceeds PATH_MAX",
+         deep + std::string(PATH_MAX - 4 - deep.size(), 'f'), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << ", " << c.path.size() << " bytes");
+        const Bytes original = twoRecords();
+        test::writeFile(c.path, original);
+
+        EXPECT_EQ(checkLogFile(c.path).wholeRecords, 2u);
+        if (c.converts) {
+            EXPECT_EQ(test::runConversion(c.path).toString(), "All right!");
+            EXPECT_EQ(test::readFile(c.path), corrected(original));
+            EXPECT_EQ(test::readFile(c.path + ".old"), original);
+        } else {
+            const std::string folder = fs::path(c.path).parent_path().string();
+            const auto before = std::distance(fs::directory_iterator(folder), {});
+            EXPECT_EQ(test::runConversion(c.path).toString(), "EInOutError 3: Invalid filename");
+            EXPECT_EQ(test::readFile(c.path), original);
+            EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), before);
+        }
+    }
+}
+
+} // namespace
+} // namespace zentu
