@@ -10,7 +10,7 @@ namespace zentu {
 
 namespace {
 
-constexpr UINT SelectName = WM_APP;
+constexpr UINT DialogUp = WM_APP;
 
 // "name\0pattern\0\0", as the dialog wants its filters.
 const std::string Filter =
@@ -74,14 +74,17 @@ UINT_PTR CALLBACK OpenFileDialog::hook(HWND child, UINT message, WPARAM, LPARAM 
             const auto name = reinterpret_cast<LPARAM>(self->m_initialName.c_str());
             SendMessageA(dialog, CDM_SETCONTROLTEXT, cmb13, name);
             SendMessageA(dialog, CDM_SETCONTROLTEXT, edt1, name);
-            // Selected, as the dialog selects an initial name of its own, so that typing
-            // replaces it; once the dialog has finished setting itself up.
-            PostMessageA(child, SelectName, 0, 0);
         }
+        PostMessageA(child, DialogUp, 0, 0);
     }
-    if (message == SelectName) {
-        // An extended combo box hands out its edit box; a plain one selects in its own.
+    if (message == DialogUp) {
+        // Once the dialog has finished setting itself up. It is in front already; saying so once
+        // more has its title bar drawn active where it came up before the system had moved the
+        // input to it (as under Wine).
         const HWND dialog = GetParent(child);
+        SetForegroundWindow(dialog);
+        // The name selected, as the dialog selects an initial name of its own, so that typing
+        // replaces it. An extended combo box hands out its edit box; a plain one selects itself.
         const HWND nameBox = GetDlgItem(dialog, cmb13);
         if (const auto edit =
                 reinterpret_cast<HWND>(SendMessageA(nameBox, CBEM_GETEDITCONTROL, 0, 0)))
