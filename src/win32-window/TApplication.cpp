@@ -118,6 +118,11 @@ TApplication::TApplication(HINSTANCE instance)
                         WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPSIBLINGS,
                         GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0,
                         nullptr, nullptr, instance, this);
+    // Its window menu, on the taskbar button, offers Restore, Minimize and Close.
+    if (const HMENU menu = GetSystemMenu(m_window, FALSE)) {
+        for (const UINT command : {SC_MOVE, SC_SIZE, SC_MAXIMIZE})
+            DeleteMenu(menu, command, MF_BYCOMMAND);
+    }
     SendMessageA(m_window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(windowClass.hIcon));
     SendMessageA(m_window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(windowClass.hIconSm));
 }
