@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 jobs=$(nproc)
 [ "$jobs" -le 8 ] || jobs=8
-bash scripts/install-deps.sh cmake ninja-build googletest g++-mingw-w64-x86-64-posix wine64
+bash scripts/install-deps.sh cmake ninja-build googletest g++-mingw-w64-x86-64-posix wine64 unzip
 
 # Debian keeps the 64-bit runner off PATH.
 wine=/usr/lib/wine/wine64
@@ -73,6 +73,14 @@ for program in build/windows/src/win32-window/ConvertFromZentu.exe \
     done
 done
 timeout 60 "$wine" build/windows/src/cli/convert-from-zentu.exe --help
+
+echo "== the ZIP for Windows users"
+(cd build/windows && cpack -G ZIP >/dev/null)
+zip_listing=$(unzip -l build/windows/ConvertFromZentu-*-windows.zip)
+for file in ConvertFromZentu.exe convert-from-zentu.exe READ-ME.txt; do
+    grep -q "windows/$file\$" <<<"$zip_listing" ||
+        { echo "error: the ZIP lacks $file:" >&2; echo "$zip_listing" >&2; exit 1; }
+done
 
 # Wine turns the read-only attribute into file modes, which do not bind root: there the case
 # runs as nobody, from a copy of the program and with a prefix and home of nobody's own.
