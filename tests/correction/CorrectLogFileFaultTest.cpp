@@ -181,7 +181,8 @@ TEST_P(CorrectLogFileFaultTest, NeverLosesTheLog) {
                         [](const auto &op) { return op.failed && op.name == "remove"; });
         EXPECT_TRUE(temporaries.empty() || removeMadeToFail) << "a temporary file is left";
 
-        if (conversion.messages == std::vector<std::string>{"All right!"}) {
+        if (conversion.outcome == CorrectionOutcome::AllRight) {
+            EXPECT_TRUE(conversion.messages.size() == 1 && conversion.messages[0] == "All right!");
             EXPECT_EQ(atLog, scene.corrected());
             EXPECT_EQ(atBackup, scene.original);
         } else if (atLog == scene.original) {

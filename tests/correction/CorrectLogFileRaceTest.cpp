@@ -20,7 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
-#include <latch>
+#include <future>
 #include <thread>
 
 namespace zentu {
@@ -96,13 +96,17 @@ void raceAgainAndAgain(const RaceStarter &start) {
 TEST(CorrectLogFileRaceTest, TwoThreadsConvertingOneLog) {
     raceAgainAndAgain([](const std::string &path) {
         std::array<std::string, 2> reports;
-        std::latch ready(2);
+        // Both wait until they are let go at once. (A promise rather than std::latch, whose
+        // wait can miss its wake-up in the MinGW run time.)
+        std::promise<void> go;
+        const std::shared_future<void> started = go.get_future().share();
         const auto run = [&](std::string &report) {
-            ready.arrive_and_wait();
+            started.wait();
             report = convertAndWatch(path);
         };
         std::thread first(run, std::ref(reports[0]));
         std::thread second(run, std::ref(reports[1]));
+        go.set_value();
         first.join();
         second.join();
         return reports;
