@@ -12,7 +12,8 @@ namespace {
 
 constexpr UINT ShowActiveTitleBar = WM_APP;
 
-// The form being created: the frame is measured before the dialog hands its object over.
+// The form being created, for the messages that come before WM_INITDIALOG hands the object
+// over: Windows measures the frame, band included, while it creates the window.
 TForm1 *creating = nullptr;
 
 int screenPixelsPerInch() {
@@ -90,8 +91,9 @@ void TForm1::FormCreate() {
     m_openEdit.attach(GetDlgItem(m_window, IDC_OPENEDIT),
                       layout::mulDiv(layout::BrowseButtonWidth, m_textHeight, layout::TextHeight));
 
-    // The dialog's procedure comes in after the window's frame was measured: measure it again,
-    // with the band. The client area is the layout's; frame and band are what is added to it.
+    // Where the dialog's procedure came in only after the frame was measured (as under Wine),
+    // measure it again, with the band. The client area is the layout's; frame and band are what
+    // is added to it.
     SetWindowPos(m_window, nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     const layout::Box client = layout::scaled(layout::Client, m_textHeight);

@@ -21,7 +21,7 @@ std::string executablePath() {
     return path;
 }
 
-HWND centredOn(HMONITOR monitor, HWND window) {
+void centreOn(HMONITOR monitor, HWND window) {
     MONITORINFO info{};
     info.cbSize = sizeof info;
     if (GetMonitorInfoA(monitor, &info)) {
@@ -29,7 +29,6 @@ HWND centredOn(HMONITOR monitor, HWND window) {
         SetWindowPos(window, nullptr, (area.left + area.right) / 2, (area.top + area.bottom) / 2, 0,
                      0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    return window;
 }
 
 // Widens a message box that is too narrow for its caption, as Wine's boxes are, keeping it
@@ -200,7 +199,7 @@ void TApplication::showBox(const std::string &text, UINT style) {
     const bool moved =
         activeMonitor && activeMonitor != MonitorFromWindow(m_window, MONITOR_DEFAULTTOPRIMARY);
     if (moved)
-        centredOn(activeMonitor, m_window);
+        centreOn(activeMonitor, m_window);
 
     boxHook = SetWindowsHookExA(WH_CALLWNDPROCRET, watchBox, nullptr, GetCurrentThreadId());
     MessageBoxA(m_window, text.c_str(), m_title.c_str(), style);
