@@ -3,7 +3,8 @@
 # virtual X server with a window manager, in a fresh Wine prefix, and drives it with xdotool as a
 # user would. A probe program of the test's own (window-probe.exe), run under the same Wine
 # server, reads what X cannot see: client area, controls, texts, focus, styles, owner and boxes.
-# Screenshots of the window, both boxes and the browse dialog go to <build>/e2e/screenshots.
+# Screenshots of the window (at 96 and at 120 dpi), both boxes and the browse dialog go to
+# <build>/e2e/screenshots.
 #
 #   scripts/test-win32-window-e2e.sh [BUILD_DIR]   (default: cross-builds build/windows-e2e)
 set -euo pipefail
@@ -382,5 +383,22 @@ wmctrl -i -c "$app_window"
 started_ended "Close on the application window"
 [ "$(ls "$work")" = "$(printf '%s\n' 'cq log.bin' 'cq log.bin.old' 'my logs')" ] ||
     fail "unexpected files after closing: $(ls "$work" | tr '\n' ' ')"
+
+echo "== at 120 dpi: the font by the resolution, the layout by the text height (16 pixels)"
+timeout 60 "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 120 /f \
+    >/dev/null || fail "cannot set the screen's resolution"
+"$wineserver" -k
+timeout 30 "$wineserver" -w || true
+"$wineserver" -p
+start_tool
+facts=$(probe window) || fail "the probe found no window at 120 dpi"
+expect client '0,0,464x70' "the client area at 120 dpi"
+expect control0_rect '0,5,89x16' "Label1 at 120 dpi"
+expect control1_rect '98,0,366x26' "OpenEdit at 120 dpi"
+expect control2_rect '89,39,92x31' "ConvertButton at 120 dpi"
+expect control3_rect '295,39,92x31' "ExitButton at 120 dpi"
+shot window-120dpi "$(fact frame "$facts")"
+xdotool key Tab Tab Return
+tool_ended "Exit at 120 dpi"
 
 echo "PASS: end-to-end test of the native window (screenshots in $shots)"
