@@ -340,8 +340,22 @@ xdotool key Return
 wait_gone box || fail "Enter did not dismiss the information box"
 converted "$work/my logs/picked log.bin" || fail "the picked log's files are wrong"
 
+echo "== a click on the browse button, from a button; Cancel keeps the text, the focus in the field"
+focus_on Convert "after converting the picked log"
+facts=$(probe window)
+IFS=, read -r origin_x origin_y <<<"$(fact client_origin "$facts")"
+IFS=',x' read -r edit_left edit_top edit_width edit_height <<<"$(fact control1_rect "$facts")"
+xdotool mousemove $((origin_x + edit_left + edit_width - 12)) $((origin_y + edit_top + edit_height / 2)) \
+    click 1
+wait_fact dialog caption Browse || fail "a click on the browse button did not open the dialog"
+xdotool key Escape
+wait_gone dialog || fail "Escape did not cancel the dialog"
+wait_fact focus focus_class Edit || fail "the focus is not in the field after Cancel"
+field_is "$win_work\\my logs\\picked log.bin" "Cancel"
+xdotool mousemove 0 0
+
 echo "== Exit"
-xdotool key Tab Return
+xdotool key Tab Tab Return
 tool_ended "Exit"
 
 # Starts the tool through the probe with the start command $1 (as nCmdShow); the probe waits for
