@@ -19,6 +19,7 @@ stage scripts/test-gui-e2e.sh build/ci
 stage scripts/test-sanitizers.sh
 stage scripts/test-fuzz.sh
 stage scripts/test-windows.sh
+stage scripts/test-win32-window-e2e.sh build/windows
 stage scripts/test-package.sh
 
 echo
