@@ -1,7 +1,7 @@
-# Cross-builds the Windows programs with Debian's MinGW-w64 (g++-mingw-w64-x86-64-posix):
+# Cross-builds the Windows programs, the window ConvertFromZentu.exe and the companion
+# convert-from-zentu.exe, with Debian's MinGW-w64 (g++-mingw-w64-x86-64-posix):
 #
-#   cmake -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-#         -DZENTU_BUILD_GUI=OFF -DZENTU_BUILD_BENCH=OFF
+#   cmake -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 #
 # The run time is linked statically, so each .exe runs alone. The test programs run under
 # Wine (wine64), which CTest puts in front of every test command.

@@ -5,7 +5,7 @@
 #
 #   scripts/stage.sh STAGE
 #
-# STAGE: app, native, gui-e2e, sanitizers, fuzz, windows, package or bench.
+# STAGE: app, native, gui-e2e, sanitizers, fuzz, windows, win32-window-e2e, package or bench.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 stage=${1:?usage: scripts/stage.sh STAGE}
@@ -26,6 +26,13 @@ gui-e2e)
     cmake --preset native >/dev/null
     cmake --build --preset gui-e2e
     exec bash scripts/test-gui-e2e.sh build/native
+    ;;
+win32-window-e2e)
+    cmake --preset windows >/dev/null
+    cmake --build --preset win32-window-e2e
+    bash scripts/test-win32-window-e2e.sh build/windows
+    # Once, so that the launch benchmark keeps working; its figures are not checked.
+    exec bash bench/measure-win32-launch.sh build/windows 1
     ;;
 *)
     exec cmake --workflow --preset "$stage"

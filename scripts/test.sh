@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 passed=0
 failed=()
-for stage in native gui-e2e sanitizers fuzz windows package bench; do
+for stage in native gui-e2e sanitizers fuzz windows win32-window-e2e package bench; do
     if bash scripts/stage.sh "$stage"; then
         passed=$((passed + 1))
     else

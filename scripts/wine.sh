@@ -12,11 +12,10 @@ wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver64
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
-# wine_prefix DIR: a fresh prefix in DIR, made the one in use; with --fonts, holding the fonts
-# of fonts-wine too. A Wine that hangs (waiting for a display, say) counts as one that cannot
-# start.
+# wine_prefix DIR: a fresh prefix in DIR, made the one in use. A Wine that hangs (waiting for a
+# display, say) counts as one that cannot start.
 wine_prefix() {
-    local dir=$1 fonts=${2:-} program log
+    local dir=$1 program log
     for program in "$wine" "$wineserver"; do
         [ -x "$program" ] || { echo "error: $program is missing; Windows programs cannot run" >&2; return 1; }
     done
@@ -30,9 +29,24 @@ wine_prefix() {
         cat "$log" >&2
         return 1
     fi
-    if [ "$fonts" = --fonts ]; then
-        cp /usr/share/wine/fonts/* "$dir/drive_c/windows/Fonts/"
-    fi
+}
+
+# wine_window_prefix DIR: a fresh prefix in DIR for programs with windows, on the X display in
+# use, with one server kept running for all that follows, so that programs started one after
+# another share it.
+wine_window_prefix() {
+    wine_prefix "$1" || return 1
+    # Debian's Wine does not look in its own font folder: without these, "MS Sans Serif" would be
+    # another face with other metrics.
+    cp /usr/share/wine/fonts/* "$1/drive_c/windows/Fonts/"
+    # Wine draws the frames itself, as the window's styles say; the window manager would add
+    # buttons.
+    timeout 60 "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null || {
+        echo "error: cannot set up Wine's window decoration" >&2
+        return 1
+    }
+    timeout 60 "$wineserver" -w
+    "$wineserver" -p
 }
 
 # wine_stop [DIR]: stops the server of the prefix in DIR (default: the one in use); a prefix's

@@ -3,8 +3,8 @@
 
 x_session_pids=''
 
-# start_x_session DIR: starts Xvfb (1024x768) and openbox, with their logs in DIR, and exports
-# DISPLAY; fails when either does not come up.
+# start_x_session DIR: starts Xvfb (1024x768, US keyboard) and openbox, with their logs in DIR,
+# and exports DISPLAY; fails when either does not come up.
 start_x_session() {
     local dir=$1 display_file=$1/display
     Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp 4>"$display_file" >"$dir/xvfb.log" 2>&1 &
@@ -15,6 +15,7 @@ start_x_session() {
     done
     [ -s "$display_file" ] || { echo "Xvfb did not come up (see $dir/xvfb.log)" >&2; return 1; }
     export DISPLAY=":$(head -n 1 "$display_file")"
+    setxkbmap us
     openbox >"$dir/openbox.log" 2>&1 &
     x_session_pids="$! $x_session_pids"
     for _ in $(seq 100); do

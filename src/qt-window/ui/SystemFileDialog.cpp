@@ -14,14 +14,10 @@ std::optional<QString> SystemFileDialog::getOpenFileName(QWidget *parent,
     // AnyFile: one file, and neither it nor its folder has to exist.
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-#ifdef Q_OS_WIN
-    dialog.setNameFilter(request.filter);
-#else
     // "*.*" matches every file only on Windows; elsewhere it would hide the many logs without
     // an extension. The filter still reads as asked, but matches "*".
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilter(request.filter + QStringLiteral(" (*)"));
-#endif
     if (!request.folder.isEmpty())
         dialog.setDirectory(request.folder);
     if (!request.fileName.isEmpty()) {

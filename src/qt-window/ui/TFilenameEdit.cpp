@@ -1,8 +1,8 @@
 #include "TFilenameEdit.h"
 
 #include "EightBitText.h"
-#include "FileDialogSeed.h"
 #include "SystemFileDialog.h"
+#include "WindowTexts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,23 +33,19 @@ void TFilenameEdit::setFileDialog(FileDialog *dialog) {
 }
 
 void TFilenameEdit::browse() {
-    const FileDialogSeed seed = FileDialogSeed::fromText(text());
-    if (!seed.folder.isEmpty())
-        m_folder = seed.folder;
-    if (!seed.fileName.isEmpty())
-        m_fileName = seed.fileName;
-
-    const FileDialogRequest request{QStringLiteral("Browse"), QStringLiteral("All files (*.*)"),
-                                    m_folder, m_fileName};
+    const PathTests tests{
+        [](const std::string &path) { return QFileInfo(QFile::decodeName(path.c_str())).isFile(); },
+        [](const std::string &path) { return QFileInfo(QFile::decodeName(path.c_str())).isDir(); },
+    };
+    const FileDialogSeed start = m_state.start(eightBitPath(text()), tests);
+    const FileDialogRequest request{
+        QString::fromLatin1(texts::BrowseTitle), QString::fromLatin1(texts::FilterName),
+        QFile::decodeName(start.folder.c_str()), QFile::decodeName(start.fileName.c_str())};
     const std::optional<QString> chosen = m_dialog->getOpenFileName(this, request);
     if (chosen) {
-        // The path goes in as it is, blanks and all: wrapped in quotes it would name no file.
-        setText(*chosen);
-        const QFileInfo picked(*chosen);
-        m_folder = QDir::toNativeSeparators(picked.absolutePath());
-        m_fileName = picked.fileName();
+        setText(QFile::decodeName(m_state.pick(eightBitPath(*chosen)).c_str()));
         // The dialog leaves the picked file's folder as the current folder.
-        QDir::setCurrent(picked.absolutePath());
+        QDir::setCurrent(QFileInfo(*chosen).absolutePath());
     }
     setFocus(Qt::OtherFocusReason);
 }
@@ -67,22 +63,14 @@ void TFilenameEdit::keyPressEvent(QKeyEvent *event) {
         browse();
         return;
     }
-    const QString typed = event->text();
     // Alt with a character key asks for a caption's accelerator, and no caption has one: the key
     // does nothing. AltGr, which some systems report as Ctrl+Alt, still types.
+    const QString typed = event->text();
     if (modifiers.testFlag(Qt::AltModifier) &&
         !(modifiers & (Qt::ControlModifier | Qt::GroupSwitchModifier)) && !typed.isEmpty() &&
         typed.front().isPrint()) {
         event->accept();
         return;
-    }
-    if (!typed.isEmpty() && typed.front().isPrint()) {
-        const QString kept = ansiOemRoundTrip(typed);
-        if (kept != typed) {
-            insert(kept);
-            event->accept();
-            return;
-        }
     }
     QLineEdit::keyPressEvent(event);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "FileDialogState.h"
+#include "WindowLayout.h"
+
 #include <QLineEdit>
 
 class QToolButton;
@@ -16,7 +19,7 @@ class TFilenameEdit : public QLineEdit {
     Q_OBJECT
 
 public:
-    static constexpr int ButtonWidth = 21;
+    static constexpr int ButtonWidth = layout::BrowseButtonWidth;
 
     explicit TFilenameEdit(QWidget *parent = nullptr);
 
@@ -36,9 +39,7 @@ private:
 
     QToolButton *m_button;
     FileDialog *m_dialog;
-    // What the dialog showed at its previous use.
-    QString m_folder;
-    QString m_fileName;
+    FileDialogState m_state;
 };
 
 } // namespace zentu

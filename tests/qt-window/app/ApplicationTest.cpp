@@ -1,4 +1,3 @@
-#include "ApplicationTitle.h"
 #include "EInOutError.h"
 #include "FakeFileDialog.h"
 #include "IoErrorCode.h"
@@ -91,36 +90,8 @@ private slots:
                  QStringList{"QtProject.conf"});
     }
 
-    void titleComesFromTheExecutableName_data() {
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("title");
-        QTest::newRow("Windows path") << "C:\\Tools\\ConvertFromZentu.exe"
-                                      << "Convertfromzentu";
-        QTest::newRow("POSIX path") << "/usr/bin/ConvertFromZentu"
-                                    << "Convertfromzentu";
-        QTest::newRow("renamed") << "/opt/x/ZENTU-fix.exe"
-                                 << "Zentu-fix";
-        QTest::newRow("cut at the first period") << "/opt/My.Tool.exe"
-                                                 << "My";
-        QTest::newRow("period in a folder") << "/opt/v1.2/TOOL"
-                                            << "Tool";
-        QTest::newRow("mixed separators") << "C:\\a/b\\cONVERT"
-                                          << "convert";
-        QTest::newRow("first character keeps its case") << "/x/convert.exe"
-                                                        << "convert";
-        QTest::newRow("non-ASCII") << "/x/ÉTÉ.exe"
-                                   << "Été";
-        QTest::newRow("leading period") << "/x/.hidden"
-                                        << "";
-    }
-    void titleComesFromTheExecutableName() {
-        QFETCH(QString, path);
-        QFETCH(QString, title);
-        QCOMPARE(applicationTitle(path), title);
-    }
-
-    // The period rule itself lives with the failure's text; here the report shows it, and
-    // every kind of failure reaches it.
+    // The title and the period rule themselves are the front ends' shared rules; here the report
+    // shows them, and every kind of failure reaches it.
     void failureReportShowsTheMessage_data() {
         QTest::addColumn<std::function<void()>>("fail");
         QTest::addColumn<QString>("text");

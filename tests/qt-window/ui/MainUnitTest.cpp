@@ -3,6 +3,8 @@
 #include "LogFixtures.h"
 #include "ModalBoxWatcher.h"
 #include "TFilenameEdit.h"
+#include "WindowLayout.h"
+#include "WindowTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,22 +57,30 @@ private slots:
 
     void showsTheLayoutWhole() {
         TForm1 &form = *m_form;
-        QCOMPARE(form.windowTitle(), QStringLiteral("Correct log file Zentu test"));
+        QCOMPARE(form.windowTitle(), QString::fromLatin1(texts::Caption));
         const Qt::WindowFlags flags = form.windowFlags();
         QVERIFY(!(flags & (Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                            Qt::WindowCloseButtonHint)));
 
-        // A 10-pixel border around the 377 x 57 client area; the size is fixed.
-        QCOMPARE(form.size(), QSize(397, 77));
+        // The form is the layout that both windows share: a 10-pixel border around the 377 x 57
+        // client area, the size fixed.
+        const QSize size(layout::Client.width + 2 * layout::BorderWidth,
+                         layout::Client.height + 2 * layout::BorderWidth);
+        QCOMPARE(size, QSize(397, 77));
+        QCOMPARE(form.size(), size);
         form.resize(600, 200);
-        QCOMPARE(form.size(), QSize(397, 77));
-        const QPoint client(10, 10);
-        QCOMPARE(rectInWindow(label()), QRect(client + QPoint(0, 4), QSize(72, 13)));
-        QCOMPARE(rectInWindow(field()), QRect(client + QPoint(80, 0), QSize(297, 21)));
-        QCOMPARE(rectInWindow(button("Convert")), QRect(client + QPoint(72, 32), QSize(75, 25)));
-        QCOMPARE(rectInWindow(button("Exit")), QRect(client + QPoint(240, 32), QSize(75, 25)));
+        QCOMPARE(form.size(), size);
+        const auto inWindow = [](const layout::Box &box) {
+            return QRect(box.left + layout::BorderWidth, box.top + layout::BorderWidth, box.width,
+                         box.height);
+        };
+        QCOMPARE(rectInWindow(label()), inWindow(layout::Label1));
+        QCOMPARE(label()->text(), QString::fromLatin1(texts::Label1));
+        QCOMPARE(rectInWindow(field()), inWindow(layout::OpenEdit));
+        QCOMPARE(rectInWindow(button("Convert")), inWindow(layout::ConvertButton));
+        QCOMPARE(rectInWindow(button("Exit")), inWindow(layout::ExitButton));
         const QRect browse = rectInWindow(field()->findChild<QToolButton *>());
-        QCOMPARE(browse.width(), 21);
+        QCOMPARE(browse.width(), layout::BrowseButtonWidth);
         QVERIFY(rectInWindow(field()).contains(browse));
         QVERIFY(rectInWindow(field()).right() - browse.right() <= 2);
 

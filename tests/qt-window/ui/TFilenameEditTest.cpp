@@ -79,7 +79,7 @@ private slots:
                                      << "";
         QTest::newRow("missing folder keeps the folder") << "/no/such/dir/x.bin"
                                                          << ""
-                                                         << "x.bin";
+                                                         << "/no/such/dir/x.bin";
         QTest::newRow("pipe") << "%Tx|y.bin"
                               << ""
                               << "";
@@ -133,7 +133,7 @@ private slots:
         host.field->setText(QStringLiteral("<nothing>"));
         host.key(Qt::Key_Down, Qt::AltModifier);
         QCOMPARE(host.dialog.requests.size(), 2);
-        QCOMPARE(host.dialog.requests.last().folder + QDir::separator(), m_folder);
+        QCOMPARE(host.dialog.requests.last().folder, m_folder);
         QCOMPARE(host.dialog.requests.last().fileName, QStringLiteral("a b.log"));
         QCOMPARE(host.field->text(), QStringLiteral("<nothing>"));
     }

@@ -1,0 +1,260 @@
+#include "TApplication.h"
+
+#include "AnsiCodePage.h"
+#include "ApplicationTitle.h"
+#include "FailureReportText.h"
+
+#include <exception>
+#include <objbase.h>
+#include <vector>
+
+namespace zentu {
+
+namespace {
+
+constexpr char WindowClass[] = "TApplication";
+constexpr UINT ActivateMainWindow = WM_APP;
+
+std::string executablePath() {
+    char path[256] = {};
+    GetModuleFileNameA(nullptr, path, sizeof path);
+    return path;
+}
+
+void centreOn(HMONITOR monitor, HWND window) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoA(monitor, &info)) {
+        const RECT &area = info.rcMonitor;
+        SetWindowPos(window, nullptr, (area.left + area.right) / 2, (area.top + area.bottom) / 2, 0,
+                     0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+// Widens a message box that is too narrow for its caption, as Wine's boxes are, keeping it
+// centred and its buttons centred in it.
+void fitCaption(HWND box) {
+    char caption[256] = {};
+    GetWindowTextA(box, caption, sizeof caption);
+    NONCLIENTMETRICSA metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        return;
+    const HFONT font = CreateFontIndirectA(&metrics.lfCaptionFont);
+    const HDC dc = GetDC(box);
+    const HGDIOBJ previous = SelectObject(dc, font);
+    SIZE text{};
+    GetTextExtentPoint32A(dc, caption, lstrlenA(caption), &text);
+    SelectObject(dc, previous);
+    ReleaseDC(box, dc);
+    DeleteObject(font);
+
+    RECT frame, client;
+    GetWindowRect(box, &frame);
+    GetClientRect(box, &client);
+    const int frameWidth = (frame.right - frame.left) - client.right;
+    // Room for the caption's margins and the close button.
+    const int wanted =
+        text.cx + 2 * metrics.iCaptionWidth + 3 * GetSystemMetrics(SM_CXEDGE) + frameWidth + 16;
+    const int width = frame.right - frame.left;
+    if (wanted <= width)
+        return;
+    const int grow = wanted - width;
+    SetWindowPos(box, nullptr, frame.left - grow / 2, frame.top, wanted, frame.bottom - frame.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        char name[16] = {};
+        GetClassNameA(child, name, sizeof name);
+        if (lstrcmpiA(name, "Button") != 0)
+            continue;
+        RECT place;
+        GetWindowRect(child, &place);
+        MapWindowPoints(nullptr, box, reinterpret_cast<POINT *>(&place), 2);
+        SetWindowPos(child, nullptr, place.left + grow / 2, place.top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+HHOOK boxHook = nullptr;
+
+// Fits the box once it has laid itself out, when its WM_INITDIALOG has returned.
+LRESULT CALLBACK watchBox(int code, WPARAM wParam, LPARAM lParam) {
+    const auto *call = reinterpret_cast<const CWPRETSTRUCT *>(lParam);
+    if (code == HC_ACTION && call->message == WM_INITDIALOG) {
+        char name[16] = {};
+        GetClassNameA(call->hwnd, name, sizeof name);
+        if (lstrcmpA(name, "#32770") == 0) {
+            fitCaption(call->hwnd);
+            UnhookWindowsHookEx(boxHook);
+            boxHook = nullptr;
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+} // namespace
+
+TApplication::TApplication(HINSTANCE instance)
+    : m_instance(instance), m_title(applicationTitle(ansi::fromOem(executablePath()), ansi::Case)) {
+    m_comInitialised = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = windowProc;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconA(instance, "MAINICON");
+    windowClass.hIconSm = static_cast<HICON>(LoadImageA(instance, "MAINICON", IMAGE_ICON,
+                                                        GetSystemMetrics(SM_CXSMICON),
+                                                        GetSystemMetrics(SM_CYSMICON), 0));
+    windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    windowClass.lpszClassName = WindowClass;
+    RegisterClassExA(&windowClass);
+
+    // Hidden by having no size, not by being invisible: an invisible window gets no taskbar
+    // button. It sits in the middle of the primary screen, where the boxes it owns come up.
+    m_window =
+        CreateWindowExA(0, WindowClass, m_title.c_str(),
+                        WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPSIBLINGS,
+                        GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0,
+                        nullptr, nullptr, instance, this);
+    // Its window menu, on the taskbar button, offers Restore, Minimize and Close.
+    if (const HMENU menu = GetSystemMenu(m_window, FALSE)) {
+        for (const UINT command : {SC_MOVE, SC_SIZE, SC_MAXIMIZE})
+            DeleteMenu(menu, command, MF_BYCOMMAND);
+    }
+    SendMessageA(m_window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(windowClass.hIcon));
+    SendMessageA(m_window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(windowClass.hIconSm));
+}
+
+TApplication::~TApplication() {
+    if (m_window)
+        DestroyWindow(m_window);
+    if (m_comInitialised)
+        CoUninitialize();
+}
+
+void TApplication::run(HWND mainWindow, int showCommand) {
+    m_mainWindow = mainWindow;
+    if (showCommand == SW_SHOWMINNOACTIVE) {
+        ShowWindow(mainWindow, SW_SHOWNA);
+        ShowWindow(m_window, SW_SHOWMINNOACTIVE);
+    } else {
+        ShowWindow(mainWindow, showCommand == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+        ShowWindow(m_window, SW_SHOWNA);
+    }
+    MSG message;
+    while (IsWindow(mainWindow) && GetMessageA(&message, nullptr, 0, 0) > 0) {
+        // Alt with a character asks for a caption's accelerator, and no caption has one: it does
+        // nothing, not even the beep of a missing menu. AltGr types as a plain character.
+        if (message.message == WM_SYSCHAR &&
+            (message.hwnd == mainWindow || IsChild(mainWindow, message.hwnd)))
+            continue;
+        if (!IsDialogMessageA(mainWindow, &message)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    }
+    m_mainWindow = nullptr;
+}
+
+void TApplication::showInformationBox(const std::string &text) {
+    showBox(text, MB_OK);
+}
+
+void TApplication::showFailureReport(const std::string &message) {
+    showBox(failureReportText(message), MB_OK | MB_ICONSTOP);
+}
+
+void TApplication::reportCurrentFailure() {
+    try {
+        throw;
+    } catch (const std::exception &failure) {
+        showFailureReport(failure.what());
+    } catch (...) {
+        showFailureReport("An unknown failure occurred");
+    }
+}
+
+void TApplication::showBox(const std::string &text, UINT style) {
+    const HWND active = GetActiveWindow();
+    const HWND focus = GetFocus();
+
+    std::vector<HWND> disabled;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM list) -> BOOL {
+            if (IsWindowVisible(window) && IsWindowEnabled(window)) {
+                EnableWindow(window, FALSE);
+                reinterpret_cast<std::vector<HWND> *>(list)->push_back(window);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&disabled));
+
+    // The box comes up where its owner is: on the monitor of the active window.
+    RECT home{};
+    GetWindowRect(m_window, &home);
+    const HMONITOR activeMonitor =
+        active ? MonitorFromWindow(active, MONITOR_DEFAULTTOPRIMARY) : nullptr;
+    const bool moved =
+        activeMonitor && activeMonitor != MonitorFromWindow(m_window, MONITOR_DEFAULTTOPRIMARY);
+    if (moved)
+        centreOn(activeMonitor, m_window);
+
+    boxHook = SetWindowsHookExA(WH_CALLWNDPROCRET, watchBox, nullptr, GetCurrentThreadId());
+    MessageBoxA(m_window, text.c_str(), m_title.c_str(), style);
+    if (boxHook) {
+        UnhookWindowsHookEx(boxHook);
+        boxHook = nullptr;
+    }
+
+    if (moved)
+        SetWindowPos(m_window, nullptr, home.left, home.top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    for (HWND window : disabled)
+        EnableWindow(window, TRUE);
+    if (active && IsWindow(active))
+        SetActiveWindow(active);
+    if (focus && IsWindow(focus))
+        SetFocus(focus);
+}
+
+LRESULT CALLBACK TApplication::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        const auto *creation = reinterpret_cast<const CREATESTRUCTA *>(lParam);
+        SetWindowLongPtrA(window, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
+    }
+    auto *application = reinterpret_cast<TApplication *>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (application && application->m_mainWindow) {
+        switch (message) {
+        case WM_CLOSE:
+            // Close on the taskbar button's menu: the main window closes as "Exit" closes it.
+            PostMessageA(application->m_mainWindow, WM_CLOSE, 0, 0);
+            return 0;
+        case WM_ACTIVATE:
+            // Activating the taskbar button activates the main window, once the activation is
+            // over: within it, the main window would not become the foreground window.
+            if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam))
+                PostMessageA(window, ActivateMainWindow, 0, 0);
+            return 0;
+        case WM_SIZE:
+            // Minimised from the taskbar button or at the start, the application hides the
+            // windows it owns, and shows them again when it is restored.
+            if (wParam == SIZE_MINIMIZED)
+                ShowOwnedPopups(window, FALSE);
+            else if (wParam == SIZE_RESTORED)
+                ShowOwnedPopups(window, TRUE);
+            return 0;
+        case ActivateMainWindow:
+            if (IsWindowEnabled(application->m_mainWindow))
+                SetForegroundWindow(application->m_mainWindow);
+            return 0;
+        default:
+            break;
+        }
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+} // namespace zentu
