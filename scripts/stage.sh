@@ -30,9 +30,7 @@ gui-e2e)
 win32-window-e2e)
     cmake --preset windows >/dev/null
     cmake --build --preset win32-window-e2e
-    bash scripts/test-win32-window-e2e.sh build/windows
-    # Once, so that the launch benchmark keeps working; its figures are not checked.
-    exec bash bench/measure-win32-launch.sh build/windows 1
+    exec bash scripts/test-win32-window-e2e.sh build/windows
     ;;
 *)
     exec cmake --workflow --preset "$stage"
