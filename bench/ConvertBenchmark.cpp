@@ -110,7 +110,8 @@ T median(std::vector<T> values) {
 }
 
 void usage() {
-    std::cerr << "Usage: convert-benchmark [--program PATH] [--dir FOLDER] [--repetitions N]\n";
+    std::cerr << "Usage: convert-benchmark [--program PATH] [--dir FOLDER] [--size BYTES] "
+                 "[--repetitions N]\n";
 }
 
 } // namespace
@@ -118,6 +119,7 @@ void usage() {
 int main(int argc, char *argv[]) {
     std::string program = ZENTU_DEFAULT_PROGRAM;
     std::filesystem::path base = std::filesystem::temp_directory_path();
+    std::uint64_t largeSize = 100000000;
     int repetitions = 5;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
@@ -129,6 +131,8 @@ int main(int argc, char *argv[]) {
             program = argv[++i];
         else if (option == "--dir")
             base = argv[++i];
+        else if (option == "--size")
+            largeSize = std::max<std::uint64_t>(1, std::strtoull(argv[++i], nullptr, 10));
         else if (option == "--repetitions")
             repetitions = std::max(1, std::atoi(argv[++i]));
         else {
@@ -146,11 +150,10 @@ int main(int argc, char *argv[]) {
     int result = 0;
     try {
         constexpr std::uint64_t SmallSize = 1000000;
-        constexpr std::uint64_t LargeSize = 100000000;
         const std::string small = (folder / "small.log").string();
         const std::string large = (folder / "large.log").string();
         generateLog(small, SmallSize);
-        generateLog(large, LargeSize);
+        generateLog(large, largeSize);
 
         std::vector<double> companionTimes, bareTimes;
         std::vector<long> smallRss, largeRss;
@@ -174,7 +177,7 @@ int main(int argc, char *argv[]) {
         const long rssDifference = rssLarge - rssSmall;
         std::cout << std::fixed << std::setprecision(3) << "program:     " << program << '\n'
                   << "folder:      " << folder.string() << '\n'
-                  << "log:         " << LargeSize << " bytes, " << LargeSize / zentu::LogRecordSize
+                  << "log:         " << largeSize << " bytes, " << largeSize / zentu::LogRecordSize
                   << " records, median of " << repetitions << " runs\n"
                   << "companion:   " << companion << " s\n"
                   << "bare loop:   " << bare << " s\n"
@@ -182,7 +185,7 @@ int main(int argc, char *argv[]) {
                   << (ratio <= 1.1 ? "  (goal at most 1.10: met)" : "  (goal at most 1.10: MISSED)")
                   << '\n'
                   << "peak memory: " << rssSmall << " KiB for " << SmallSize << " bytes, "
-                  << rssLarge << " KiB for " << LargeSize << " bytes, difference " << rssDifference
+                  << rssLarge << " KiB for " << largeSize << " bytes, difference " << rssDifference
                   << " KiB"
                   << (std::labs(rssDifference) <= 1024 ? "  (goal at most 1024: met)"
                                                        : "  (goal at most 1024: MISSED)")

@@ -6,7 +6,7 @@
 #
 #   bench/measure-win32-launch.sh [BUILD_DIR [RUNS]]   (default: build/windows, 10 runs)
 #
-# BUILD_DIR is a Windows cross-build with the benchmarks (the default configuration).
+# BUILD_DIR is a Windows cross-build with the benchmarks, as the windows preset makes it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,39 +17,19 @@ bare=$(realpath "$build/bench/bare-window.exe")
 for program in "$tool" "$bare"; do
     [ -f "$program" ] || { echo "error: no program at $program" >&2; exit 1; }
 done
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver64
+source scripts/wine.sh
+source scripts/x-session.sh
 
 work=$(mktemp -d)
-export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-xvfb_pid='' wm_pid=''
 cleanup() {
-    "$wineserver" -k 2>/dev/null || true
-    for pid in $wm_pid $xvfb_pid; do
-        kill "$pid" 2>/dev/null || true
-    done
+    wine_stop "$work/wine"
+    stop_x_session
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp 4>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-export DISPLAY=":$(head -n 1 "$work/display")"
-openbox >/dev/null 2>&1 &
-wm_pid=$!
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
-timeout 120 "$wine" wineboot -i >/dev/null 2>&1
-cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
-timeout 60 "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null
-timeout 60 "$wineserver" -w
-"$wineserver" -p
+start_x_session "$work"
+wine_window_prefix "$work/wine"
 
 # Launches $1, waits for its window captioned $2, prints the milliseconds that took, and closes
 # it with a close request, waiting for the process to end.

@@ -1,7 +1,11 @@
 # zentu_add_windows_resources(TARGET DESCRIPTION)
 # Gives a Windows program the tool's icon (MAINICON), its manifest (common controls 6, DPI
 # awareness) and a version resource. The resource compiler mangles quoted definitions that hold
-# blanks, so the program's texts reach packaging/windows/Application.rc in a generated header.
+# blanks, so the program's texts reach packaging/windows/Application.rc in a generated header;
+# the manifest gets the version in the build folder too, where the resource compiler finds it.
+configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/ConvertFromZentu.manifest.in
+               ${CMAKE_BINARY_DIR}/windows-resources/ConvertFromZentu.manifest @ONLY)
+
 function(zentu_add_windows_resources target description)
     set(resources ${PROJECT_SOURCE_DIR}/packaging/windows)
     set(generated ${CMAKE_BINARY_DIR}/windows-resources/${target})
@@ -14,7 +18,8 @@ function(zentu_add_windows_resources target description)
 #define ZENTU_VERSION_PATCH ${PROJECT_VERSION_PATCH}
 ")
     target_sources(${target} PRIVATE ${resources}/Application.rc)
-    target_include_directories(${target} PRIVATE ${generated})
+    target_include_directories(${target} PRIVATE ${generated} ${CMAKE_BINARY_DIR}/windows-resources)
     set_property(SOURCE ${resources}/Application.rc APPEND PROPERTY OBJECT_DEPENDS
-                 ${resources}/ConvertFromZentu.ico ${resources}/ConvertFromZentu.manifest)
+                 ${resources}/ConvertFromZentu.ico
+                 ${CMAKE_BINARY_DIR}/windows-resources/ConvertFromZentu.manifest)
 endfunction()

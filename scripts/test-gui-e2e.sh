@@ -3,20 +3,15 @@
 # window manager and drives it with xdotool as a user would. Screenshots of the window, of the
 # whole screen, of the browse dialog and of both boxes go to <build>/e2e/screenshots.
 #
-#   scripts/test-gui-e2e.sh [BUILD_DIR]   (default: builds build/e2e)
+#   scripts/test-gui-e2e.sh BUILD_DIR
+#
+# BUILD_DIR holds a native build of ConvertFromZentu and make-sample-log; `bash scripts/stage.sh
+# gui-e2e` makes one and runs this on it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/x-session.sh
 
-bash scripts/install-deps.sh build-essential cmake ninja-build qt6-base-dev fonts-liberation \
-    xvfb xdotool openbox imagemagick x11-utils x11-xkb-utils
-
-build=${1:-build/e2e}
-if [ $# -eq 0 ]; then
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZENTU_BUILD_GUI=ON \
-        -DZENTU_BUILD_TESTS=OFF -DZENTU_BUILD_BENCH=OFF
-    cmake --build "$build" -j "$(( $(nproc) < 8 ? $(nproc) : 8 ))" --target ConvertFromZentu \
-        make-sample-log
-fi
+build=${1:?usage: scripts/test-gui-e2e.sh BUILD_DIR}
 exe=$(realpath "$build/src/qt-window/app/ConvertFromZentu")
 [ -x "$exe" ] || { echo "FAIL: no executable at $exe" >&2; exit 1; }
 
@@ -27,11 +22,10 @@ work="$out/work"
 shots="$out/screenshots"
 samplelog=$(realpath "$build/tools/sample-log/make-sample-log")
 
-xvfb_pid='' wm_pid='' app_pid=''
+app_pid=''
 cleanup() {
-    for pid in $app_pid $wm_pid $xvfb_pid; do
-        kill "$pid" 2>/dev/null || true
-    done
+    [ -z "$app_pid" ] || kill "$app_pid" 2>/dev/null || true
+    stop_x_session
 }
 trap cleanup EXIT
 
@@ -96,22 +90,7 @@ answer_box() {
 }
 
 echo "== starting Xvfb and openbox"
-display_file="$out/display"
-Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp 4>"$display_file" >"$out/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$display_file" ] && break
-    sleep 0.1
-done
-[ -s "$display_file" ] || fail "Xvfb did not come up (see $out/xvfb.log)"
-export DISPLAY=":$(head -n 1 "$display_file")"
-openbox >"$out/openbox.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not come up"
+start_x_session "$out" || fail "no X session"
 
 echo "== starting ConvertFromZentu on $DISPLAY"
 log="$work/cq log.bin"

@@ -6,20 +6,16 @@
 # Screenshots of the window (at 96 and at 120 dpi), both boxes and the browse dialog go to
 # <build>/e2e/screenshots.
 #
-#   scripts/test-win32-window-e2e.sh [BUILD_DIR]   (default: cross-builds build/windows-e2e)
+#   scripts/test-win32-window-e2e.sh BUILD_DIR
+#
+# BUILD_DIR holds a Windows cross-build of ConvertFromZentu, window-probe and make-sample-log;
+# `bash scripts/stage.sh win32-window-e2e` makes one and runs this on it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/wine.sh
+source scripts/x-session.sh
 
-bash scripts/install-deps.sh cmake ninja-build googletest g++-mingw-w64-x86-64-posix wine64 \
-    fonts-wine xvfb openbox xdotool wmctrl imagemagick x11-utils x11-xkb-utils
-
-build=${1:-build/windows-e2e}
-if [ $# -eq 0 ]; then
-    cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-        -DCMAKE_BUILD_TYPE=Release -DZENTU_BUILD_BENCH=OFF
-    cmake --build "$build" -j "$(( $(nproc) < 8 ? $(nproc) : 8 ))" \
-        --target ConvertFromZentu window-probe make-sample-log
-fi
+build=${1:?usage: scripts/test-win32-window-e2e.sh BUILD_DIR}
 exe=$(realpath "$build/src/win32-window/ConvertFromZentu.exe")
 probe_exe=$(realpath "$build/tests/win32-window/window-probe.exe")
 samplelog_exe=$(realpath "$build/tools/sample-log/make-sample-log.exe")
@@ -27,30 +23,20 @@ for program in "$exe" "$probe_exe" "$samplelog_exe"; do
     [ -f "$program" ] || { echo "FAIL: no program at $program" >&2; exit 1; }
 done
 
-# Debian keeps the 64-bit runner off PATH.
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver64
-for program in "$wine" "$wineserver"; do
-    [ -x "$program" ] || { echo "FAIL: $program is missing; the window cannot run" >&2; exit 1; }
-done
-
 out=$(realpath -m "$build/e2e")
 rm -rf "$out"
 mkdir -p "$out/screenshots" "$out/work/my logs"
 work="$out/work"
 shots="$out/screenshots"
-export WINEPREFIX="$out/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # Paths as the programs see them: Wine's drive Z: is the root folder.
 win_work="Z:${work//\//\\}"
 win_exe="Z:${exe//\//\\}"
 
-xvfb_pid='' wm_pid='' app_pid=''
+app_pid=''
 cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-    "$wineserver" -k 2>/dev/null || true
-    for pid in $wm_pid $xvfb_pid; do
-        kill "$pid" 2>/dev/null || true
-    done
+    wine_stop "$out/wine"
+    stop_x_session
 }
 trap cleanup EXIT
 
@@ -132,39 +118,10 @@ tool_ended() {
 }
 
 echo "== starting Xvfb and openbox"
-display_file="$out/display"
-Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp 4>"$display_file" >"$out/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$display_file" ] && break
-    sleep 0.1
-done
-[ -s "$display_file" ] || fail "Xvfb did not come up (see $out/xvfb.log)"
-export DISPLAY=":$(head -n 1 "$display_file")"
-setxkbmap us
-openbox >"$out/openbox.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not come up"
+start_x_session "$out" || fail "no X session"
 
 echo "== a fresh Wine prefix"
-# A Wine that hangs counts as one that cannot start.
-if ! timeout 120 "$wine" wineboot -i >"$out/wineboot.log" 2>&1; then
-    cat "$out/wineboot.log" >&2
-    fail "Wine cannot start"
-fi
-# Debian's Wine does not look in its own font folder: without these, "MS Sans Serif" would be
-# another face with other metrics.
-cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
-# Wine draws the frames itself, as the window's styles say; the window manager would add buttons.
-timeout 60 "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null ||
-    fail "cannot set up Wine's window decoration"
-timeout 60 "$wineserver" -w
-# One server for all that follows, so that the tool and the probe share it.
-"$wineserver" -p
+wine_window_prefix "$out/wine" || fail "Wine cannot start"
 
 # A log of three records and a stray tail, what a conversion makes of it, and the logs to convert.
 sample() {

@@ -1,29 +1,27 @@
 #!/usr/bin/env bash
-# Builds the Debian package, checks what it holds and what it depends on, unpacks it into a
-# throwaway root and corrects a log with the companion from there.
+# Checks the Debian package in BUILD_DIR: what it holds and what it depends on, that apt could
+# install it, that its desktop entry and metainfo validate, and that the companion unpacked into
+# a throwaway root corrects a log.
+#
+#   check-deb.sh BUILD_DIR MAKE_SAMPLE_LOG
 set -euo pipefail
-cd "$(dirname "$0")/.."
-
-bash scripts/install-deps.sh build-essential cmake ninja-build dpkg-dev file qt6-base-dev \
-    desktop-file-utils
-
-build=build/package
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-    -DZENTU_BUILD_GUI=ON -DZENTU_BUILD_TESTS=OFF -DZENTU_BUILD_BENCH=OFF \
-    -DZENTU_WARNINGS_AS_ERRORS=ON
-cmake --build "$build" -j "$(nproc)"
-(cd "$build" && cpack -G DEB >/dev/null)
-deb=$(ls "$build"/convert-from-zentu_*.deb)
-echo "package: $deb"
+build=$1
+samplelog=$2
 
 fail() {
     echo "package test failed: $*" >&2
     exit 1
 }
 
+debs=("$build"/convert-from-zentu_*.deb)
+[ -f "${debs[0]}" ] || fail "no package in $build: run cpack there first"
+deb=${debs[0]}
+echo "package: $deb"
+
 contents=$(dpkg-deb -c "$deb")
+metainfo=usr/share/metainfo/io.github.convertfromzentu.metainfo.xml
 for path in ./usr/bin/ConvertFromZentu ./usr/bin/convert-from-zentu \
-    ./usr/share/applications/convert-from-zentu.desktop \
+    ./usr/share/applications/convert-from-zentu.desktop "./$metainfo" \
     ./usr/share/icons/hicolor/scalable/apps/convert-from-zentu.svg \
     ./usr/share/icons/hicolor/48x48/apps/convert-from-zentu.png \
     ./usr/share/man/man1/convert-from-zentu.1.gz; do
@@ -38,7 +36,7 @@ for library in libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6; do
 done
 
 # Installable: apt can satisfy everything it depends on (simulated, nothing is installed).
-apt-get install --simulate --no-install-recommends "./$deb" >/dev/null ||
+apt-get install --simulate --no-install-recommends "$(realpath "$deb")" >/dev/null ||
     fail "apt cannot install the package"
 
 root=$(mktemp -d)
@@ -49,7 +47,6 @@ companion="$root/usr/bin/convert-from-zentu"
 
 # A sample log of three records and a stray tail, from the project's generator, which also
 # writes what the conversion must leave.
-samplelog="$build/tools/sample-log/make-sample-log"
 log="$root/cq.log"
 "$samplelog" --records 3 --trailing 2 "$log"
 "$samplelog" --records 3 --trailing 2 "$root/original.log"
@@ -64,4 +61,5 @@ cmp -s "$log.old" "$root/original.log" || fail "the backup is not the original l
 
 desktop-file-validate "$root/usr/share/applications/convert-from-zentu.desktop" ||
     fail "the desktop entry does not validate"
+appstreamcli validate --no-net "$root/$metainfo" || fail "the metainfo does not validate"
 echo "package test passed"

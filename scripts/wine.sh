@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The Wine set-up that every Windows test shares: Debian's 64-bit runner, quiet, and a prefix
+# without Mono or Gecko (the programs need neither, and a fresh prefix would try to fetch them).
+#
+#   scripts/wine.sh prefix DIR   makes a fresh prefix in DIR; fails when Wine cannot start
+#   scripts/wine.sh stop DIR     stops the Wine server of the prefix in DIR
+#
+# Sourced, it sets wine, wineserver and the variables, and defines the functions below.
+
+# Debian keeps the 64-bit runner off PATH.
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver64
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+# wine_prefix DIR: a fresh prefix in DIR, made the one in use. A Wine that hangs (waiting for a
+# display, say) counts as one that cannot start.
+wine_prefix() {
+    local dir=$1 program log
+    for program in "$wine" "$wineserver"; do
+        [ -x "$program" ] || { echo "error: $program is missing; Windows programs cannot run" >&2; return 1; }
+    done
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    export WINEPREFIX=$dir
+    log="$dir.boot.log"
+    if ! timeout 300 "$wine" wineboot -i >"$log" 2>&1 ||
+        [ "$(timeout 60 "$wine" cmd /c echo ready 2>>"$log" | tr -d '\r')" != ready ]; then
+        echo "error: Wine cannot start in $dir" >&2
+        cat "$log" >&2
+        return 1
+    fi
+}
+
+# wine_window_prefix DIR: a fresh prefix in DIR for programs with windows, on the X display in
+# use, with one server kept running for all that follows, so that programs started one after
+# another share it.
+wine_window_prefix() {
+    wine_prefix "$1" || return 1
+    # Debian's Wine does not look in its own font folder: without these, "MS Sans Serif" would be
+    # another face with other metrics.
+    cp /usr/share/wine/fonts/* "$1/drive_c/windows/Fonts/"
+    # Wine draws the frames itself, as the window's styles say; the window manager would add
+    # buttons.
+    timeout 60 "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null || {
+        echo "error: cannot set up Wine's window decoration" >&2
+        return 1
+    }
+    timeout 60 "$wineserver" -w
+    "$wineserver" -p
+}
+
+# wine_stop [DIR]: stops the server of the prefix in DIR (default: the one in use); a prefix's
+# server stays a few seconds after its last program otherwise.
+wine_stop() {
+    WINEPREFIX=${1:-$WINEPREFIX} "$wineserver" -k 2>/dev/null || true
+}
+
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+    set -euo pipefail
+    case ${1:-} in
+    prefix) wine_prefix "$2" ;;
+    stop) wine_stop "$2" ;;
+    *) echo "usage: scripts/wine.sh prefix|stop DIR" >&2; exit 2 ;;
+    esac
+fi

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Checks that the Windows program PROGRAM needs only DLLs that Windows has (the compiler's run
+# time is linked in) and carries the tool's icon, version and manifest, then, given ARGS, that it
+# runs with them under Wine.
+#
+#   windows-program-stands-alone.sh PROGRAM [ARGS...]
+set -euo pipefail
+program=$1
+shift
+system_dlls='^(kernel32|user32|gdi32|comctl32|comdlg32|ole32|msvcrt|advapi32|shell32)\.dll$'
+imports=$(x86_64-w64-mingw32-objdump -p "$program" | sed -n 's/^\s*DLL Name: //p')
+echo "$(basename "$program") imports: $(echo $imports)"
+if grep -Eiv "$system_dlls" <<<"$imports"; then
+    echo "error: $program needs the DLLs above, which are not Windows' own" >&2
+    exit 1
+fi
+resources=$(x86_64-w64-mingw32-windres -i "$program" -O rc 2>/dev/null)
+for resource in MAINICON VERSIONINFO RT_MANIFEST; do
+    grep -q "$resource" <<<"$resources" || { echo "error: $program has no $resource resource" >&2; exit 1; }
+done
+if [ $# -gt 0 ]; then
+    source "$(dirname "$0")/../../scripts/wine.sh"
+    timeout 60 "$wine" "$program" "$@"
+fi
