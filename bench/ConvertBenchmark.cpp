@@ -182,7 +182,8 @@ int main(int argc, char *argv[]) {
                   << "companion:   " << companion << " s\n"
                   << "bare loop:   " << bare << " s\n"
                   << std::setprecision(2) << "ratio:       " << ratio
-                  << (ratio <= 1.1 ? "  (goal at most 1.10: met)" : "  (goal at most 1.10: MISSED)")
+                  << (ratio <= 1.05 ? "  (goal at most 1.05: met)"
+                                    : "  (goal at most 1.05: MISSED)")
                   << '\n'
                   << "peak memory: " << rssSmall << " KiB for " << SmallSize << " bytes, "
                   << rssLarge << " KiB for " << largeSize << " bytes, difference " << rssDifference
