@@ -61,7 +61,7 @@ std::vector<std::string> operationsOfACleanRun() {
     Scene scene;
     InterruptingFileSystem counting(systemFileSystem(), 0);
     EXPECT_EQ(test::runConversion(scene.log, counting).toString(), "All right!");
-    return counting.operations();
+    return counting.operationNames();
 }
 
 // 1 for the first operation.

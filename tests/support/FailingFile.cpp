@@ -1,6 +1,5 @@
 #include "FailingFile.h"
 
-#include "EInOutError.h"
 #include "FailingFileSystem.h"
 
 #include <utility>
@@ -11,62 +10,68 @@ FailingFile::FailingFile(FailingFileSystem &fileSystem, std::unique_ptr<File> ta
     : ForwardingFile(std::move(target)), m_fileSystem(fileSystem) {}
 
 void FailingFile::read(std::span<std::uint8_t> buffer) {
-    m_fileSystem.checkOperation("read", path());
-    ForwardingFile::read(buffer);
+    m_fileSystem.counted(
+        "read", path(), [&] { ForwardingFile::read(buffer); }, [&] { m_fileSystem.fail(); });
 }
 
 void FailingFile::write(std::span<const std::uint8_t> buffer) {
-    m_fileSystem.checkOperation("write", path());
-    ForwardingFile::write(buffer);
+    m_fileSystem.counted(
+        "write", path(), [&] { ForwardingFile::write(buffer); }, [&] { m_fileSystem.fail(); });
 }
 
 std::uint64_t FailingFile::position() {
-    m_fileSystem.checkOperation("position", path());
-    return ForwardingFile::position();
+    return m_fileSystem.counted(
+        "position", path(), [&] { return ForwardingFile::position(); },
+        [&]() -> std::uint64_t { m_fileSystem.fail(); });
 }
 
 std::uint64_t FailingFile::size() {
-    m_fileSystem.checkOperation("size", path());
-    return ForwardingFile::size();
+    return m_fileSystem.counted(
+        "size", path(), [&] { return ForwardingFile::size(); },
+        [&]() -> std::uint64_t { m_fileSystem.fail(); });
 }
 
 void FailingFile::flush() {
-    m_fileSystem.checkOperation("flush", path());
-    ForwardingFile::flush();
+    m_fileSystem.counted(
+        "flush", path(), [&] { ForwardingFile::flush(); }, [&] { m_fileSystem.fail(); });
 }
 
 void FailingFile::close() {
-    if (!m_fileSystem.operationFails("close", path())) {
-        ForwardingFile::close();
-        return;
-    }
-    // A failed close still closes the file, as a real one does: a file left open could keep
-    // the backup from being moved back on a system that locks open files.
-    try {
-        ForwardingFile::close();
-    } catch (...) {
-    }
-    throw EInOutError(m_fileSystem.code());
+    m_fileSystem.counted(
+        "close", path(), [&] { ForwardingFile::close(); },
+        [&] {
+            // A failed close still closes the file, as a real one does: a file left open could
+            // keep the backup from being moved back on a system that locks open files.
+            try {
+                ForwardingFile::close();
+            } catch (...) {
+            }
+            m_fileSystem.fail();
+        });
 }
 
 FileIdentity FailingFile::identity() {
-    m_fileSystem.checkOperation("identity", path());
-    return ForwardingFile::identity();
+    return m_fileSystem.counted(
+        "identity", path(), [&] { return ForwardingFile::identity(); },
+        [&]() -> FileIdentity { m_fileSystem.fail(); });
 }
 
 FileAttributes FailingFile::attributes() {
-    m_fileSystem.checkOperation("attributes", path());
-    return ForwardingFile::attributes();
+    return m_fileSystem.counted(
+        "attributes", path(), [&] { return ForwardingFile::attributes(); },
+        [&]() -> FileAttributes { m_fileSystem.fail(); });
 }
 
 void FailingFile::setAttributes(const FileAttributes &attributes) {
-    m_fileSystem.checkOperation("setAttributes", path());
-    ForwardingFile::setAttributes(attributes);
+    m_fileSystem.counted(
+        "setAttributes", path(), [&] { ForwardingFile::setAttributes(attributes); },
+        [&] { m_fileSystem.fail(); });
 }
 
 void FailingFile::moveTo(const std::string &path) {
-    m_fileSystem.checkOperation("moveTo", this->path());
-    ForwardingFile::moveTo(path);
+    m_fileSystem.counted(
+        "moveTo", this->path(), [&] { ForwardingFile::moveTo(path); },
+        [&] { m_fileSystem.fail(); });
 }
 
 } // namespace zentu::test

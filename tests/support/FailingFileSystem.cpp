@@ -3,10 +3,14 @@
 #include "EInOutError.h"
 #include "FailingFile.h"
 
+#include <utility>
+
 namespace zentu::test {
 
-FailingFileSystem::FailingFileSystem(FileSystem &target, int failAt, int code, Mode mode)
-    : ForwardingFileSystem(target), m_failAt(failAt), m_code(code), m_mode(mode) {}
+FailingFileSystem::FailingFileSystem(FileSystem &target, int failAt, int code, Mode mode,
+                                     AfterOperation afterOperation)
+    : ForwardingFileSystem(target), m_failAt(failAt), m_code(code), m_mode(mode),
+      m_afterOperation(std::move(afterOperation)) {}
 
 bool FailingFileSystem::operationFails(std::string_view name, const std::string &path) {
     const int number = static_cast<int>(m_operations.size()) + 1;
@@ -16,59 +20,67 @@ bool FailingFileSystem::operationFails(std::string_view name, const std::string 
     return fails;
 }
 
-void FailingFileSystem::checkOperation(std::string_view name, const std::string &path) {
-    if (operationFails(name, path))
-        throw EInOutError(m_code);
+void FailingFileSystem::fail() const {
+    throw EInOutError(m_code);
 }
 
 bool FailingFileSystem::pathFits(const std::string &path) {
-    return !operationFails("pathFits", path) && ForwardingFileSystem::pathFits(path);
+    return counted(
+        "pathFits", path, [&] { return ForwardingFileSystem::pathFits(path); },
+        [] { return false; });
 }
 
 bool FailingFileSystem::fileExists(const std::string &path) {
-    return !operationFails("fileExists", path) && ForwardingFileSystem::fileExists(path);
+    return counted(
+        "fileExists", path, [&] { return ForwardingFileSystem::fileExists(path); },
+        [] { return false; });
 }
 
 std::optional<FileIdentity> FailingFileSystem::identityOf(const std::string &path) {
-    if (operationFails("identityOf", path))
-        return std::nullopt;
-    return ForwardingFileSystem::identityOf(path);
+    return counted(
+        "identityOf", path, [&] { return ForwardingFileSystem::identityOf(path); },
+        [] { return std::optional<FileIdentity>(); });
 }
 
 bool FailingFileSystem::isHeld(const std::string &path) {
-    return !operationFails("isHeld", path) && ForwardingFileSystem::isHeld(path);
+    return counted(
+        "isHeld", path, [&] { return ForwardingFileSystem::isHeld(path); }, [] { return false; });
 }
 
 bool FailingFileSystem::remove(const std::string &path) {
-    return !operationFails("remove", path) && ForwardingFileSystem::remove(path);
+    return counted(
+        "remove", path, [&] { return ForwardingFileSystem::remove(path); }, [] { return false; });
 }
 
 void FailingFileSystem::rename(const std::string &from, const std::string &to) {
-    checkOperation("rename", from);
-    ForwardingFileSystem::rename(from, to);
+    counted(
+        "rename", from, [&] { ForwardingFileSystem::rename(from, to); }, [&] { fail(); });
 }
 
 void FailingFileSystem::syncFolder(const std::string &path) {
-    checkOperation("syncFolder", path);
-    ForwardingFileSystem::syncFolder(path);
+    counted(
+        "syncFolder", path, [&] { ForwardingFileSystem::syncFolder(path); }, [&] { fail(); });
 }
 
 std::unique_ptr<File> FailingFileSystem::openLog(const std::string &path) {
-    checkOperation("openLog", path);
-    return wrap(ForwardingFileSystem::openLog(path), path);
+    return counted(
+        "openLog", path, [&] { return wrap(ForwardingFileSystem::openLog(path)); },
+        [&]() -> std::unique_ptr<File> { fail(); });
 }
 
 std::unique_ptr<File> FailingFileSystem::openForReading(const std::string &path) {
-    checkOperation("openForReading", path);
-    return wrap(ForwardingFileSystem::openForReading(path), path);
+    return counted(
+        "openForReading", path, [&] { return wrap(ForwardingFileSystem::openForReading(path)); },
+        [&]() -> std::unique_ptr<File> { fail(); });
 }
 
 std::unique_ptr<File> FailingFileSystem::createNew(const std::string &path) {
-    checkOperation("createNew", path);
-    return wrap(ForwardingFileSystem::createNew(path), path);
+    return counted(
+        "createNew", path, [&] { return wrap(ForwardingFileSystem::createNew(path)); },
+        [&]() -> std::unique_ptr<File> { fail(); });
 }
 
-std::unique_ptr<File> FailingFileSystem::wrap(std::unique_ptr<File> file, const std::string &) {
+std::unique_ptr<File> FailingFileSystem::wrap(std::unique_ptr<File> file) {
     return std::make_unique<FailingFile>(*this, std::move(file));
 }
 

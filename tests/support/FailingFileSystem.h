@@ -2,6 +2,7 @@
 
 #include "ForwardingFileSystem.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,7 +13,8 @@ namespace zentu::test {
 // system and on every file it handed out. A failing call does not reach the real file system
 // (except close, after which a file counts as closed either way): the questions and remove()
 // answer false (identityOf: nothing), every other call raises EInOutError with the given code.
-class FailingFileSystem final : public ForwardingFileSystem {
+// A function given may act after every operation, for a test that interrupts a conversion there.
+class FailingFileSystem : public ForwardingFileSystem {
 public:
     enum class Mode {
         Once,       // only operation N fails
@@ -25,8 +27,13 @@ public:
         bool failed;
     };
 
+    // Runs right after an operation, one that failed or raised included, with its number
+    // (from 1); it must not throw.
+    using AfterOperation = std::function<void(int number)>;
+
     // failAt counts from 1; 0 never fails, for counting the operations of a clean run.
-    FailingFileSystem(FileSystem &target, int failAt, int code, Mode mode);
+    FailingFileSystem(FileSystem &target, int failAt, int code, Mode mode,
+                      AfterOperation afterOperation = {});
 
     bool pathFits(const std::string &path) override;
     bool fileExists(const std::string &path) override;
@@ -39,21 +46,38 @@ public:
     std::unique_ptr<File> openForReading(const std::string &path) override;
     std::unique_ptr<File> createNew(const std::string &path) override;
 
-    // Counts an operation and tells whether it is to fail.
-    bool operationFails(std::string_view name, const std::string &path);
-    // Counts an operation and raises the failure when it is to fail.
-    void checkOperation(std::string_view name, const std::string &path);
+    // Runs call as one operation or, when it is due to fail, failed in its place; then the
+    // function given to act after each operation.
+    template <typename Call, typename Failed>
+    auto counted(std::string_view name, const std::string &path, Call call, Failed failed)
+        -> decltype(call()) {
+        const bool fails = operationFails(name, path);
+        struct After {
+            FailingFileSystem &fileSystem;
+            ~After() {
+                if (fileSystem.m_afterOperation)
+                    fileSystem.m_afterOperation(static_cast<int>(fileSystem.m_operations.size()));
+            }
+        } after{*this};
+        if (fails)
+            return failed();
+        return call();
+    }
+    // Raises the failure of a failing operation.
+    [[noreturn]] void fail() const;
     int code() const { return m_code; }
 
     // Every operation so far, in order.
     const std::vector<Operation> &operations() const { return m_operations; }
 
 private:
-    std::unique_ptr<File> wrap(std::unique_ptr<File> file, const std::string &path);
+    bool operationFails(std::string_view name, const std::string &path);
+    std::unique_ptr<File> wrap(std::unique_ptr<File> file);
 
     int m_failAt;
     int m_code;
     Mode m_mode;
+    AfterOperation m_afterOperation;
     std::vector<Operation> m_operations;
 };
 
