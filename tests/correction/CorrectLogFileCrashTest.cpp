@@ -3,6 +3,7 @@
 
 #include "ChildProcess.h"
 #include "Conversion.h"
+#include "ConversionScene.h"
 #include "CorrectLogFile.h"
 #include "InterruptingFileSystem.h"
 #include "LogFixtures.h"
@@ -20,34 +21,9 @@ namespace {
 using test::Bytes;
 using test::InterruptingFileSystem;
 
-struct Scene {
-    test::TempDir dir;
-    std::string log = dir.file("cq.log");
-    std::string backup = log + ".old";
-    Bytes original = test::makeLog(
-        {
-            test::makeRecord("20m", 14250000.0, 1),
-            test::makeRecord("30m", 10120000.0, 2),
-            test::makeRecord("160m", 1840000.0, 3),
-        },
-        Bytes(9, 0x5A));
-    Bytes oldBackup = Bytes(500, 0xEE);
-
-    Scene() {
-        test::writeFile(log, original);
-        test::writeFile(backup, oldBackup);
-    }
-
-    Bytes corrected() const {
-        Bytes bytes = test::makeLog({
-            test::makeRecord("20m", 14250000.0, 1),
-            test::makeRecord("30m", 10120000.0, 2),
-            test::makeRecord("160m", 1840000.0, 3),
-        });
-        test::setFrequencyBytes(bytes, 0, test::edgeBytesOf("20m"));
-        test::setFrequencyBytes(bytes, 2, test::edgeBytesOf("160m"));
-        return bytes;
-    }
+// The log of three records, with trailing bytes, and a backup from an earlier run beside it.
+struct Scene : test::ConversionScene {
+    Scene() : ConversionScene(Bytes(9, 0x5A)) {}
 
     std::optional<Bytes> contentOf(const std::string &path) const {
         if (!std::filesystem::exists(path))

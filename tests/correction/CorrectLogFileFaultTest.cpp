@@ -1,4 +1,5 @@
 #include "Conversion.h"
+#include "ConversionScene.h"
 #include "CorrectLogFile.h"
 #include "EInOutError.h"
 #include "FailingFileSystem.h"
@@ -33,29 +34,7 @@ std::string caseName(const testing::TestParamInfo<SweepCase> &info) {
            std::to_string(info.param.code);
 }
 
-// A log of three records in a fresh folder, with a backup from an earlier run beside it.
-struct Scene {
-    test::TempDir dir;
-    std::string log = dir.file("cq.log");
-    std::string backup = log + ".old";
-    Bytes original = test::makeLog({
-        test::makeRecord("20m", 14250000.0, 1),
-        test::makeRecord("30m", 10120000.0, 2),
-        test::makeRecord("160m", 1840000.0, 3),
-    });
-
-    Scene() {
-        test::writeFile(log, original);
-        test::writeFile(backup, Bytes(500, 0xEE));
-    }
-
-    Bytes corrected() const {
-        Bytes bytes = original;
-        test::setFrequencyBytes(bytes, 0, test::edgeBytesOf("20m"));
-        test::setFrequencyBytes(bytes, 2, test::edgeBytesOf("160m"));
-        return bytes;
-    }
-};
+using Scene = test::ConversionScene;
 
 bool isTemporary(const std::string &path, const Scene &scene) {
     return path.starts_with(scene.log + ".~");

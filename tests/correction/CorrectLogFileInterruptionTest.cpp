@@ -2,6 +2,7 @@
 // second conversion of the same log or of another one in the same folder.
 
 #include "Conversion.h"
+#include "ConversionScene.h"
 #include "CorrectLogFile.h"
 #include "FailingFileSystem.h"
 #include "InterruptingFileSystem.h"
@@ -24,30 +25,8 @@ using test::Bytes;
 using test::Conversion;
 using test::InterruptingFileSystem;
 
-// A log of three records with a backup from an earlier run beside it.
-struct Scene {
-    test::TempDir dir;
-    std::string log = dir.file("cq.log");
-    std::string backup = log + ".old";
-    Bytes original = test::makeLog({
-        test::makeRecord("20m", 14250000.0, 1),
-        test::makeRecord("30m", 10120000.0, 2),
-        test::makeRecord("160m", 1840000.0, 3),
-    });
-    Bytes oldBackup = Bytes(500, 0xEE);
-
-    Scene() {
-        test::writeFile(log, original);
-        test::writeFile(backup, oldBackup);
-    }
-
-    Bytes corrected() const {
-        Bytes bytes = original;
-        test::setFrequencyBytes(bytes, 0, test::edgeBytesOf("20m"));
-        test::setFrequencyBytes(bytes, 2, test::edgeBytesOf("160m"));
-        return bytes;
-    }
-
+// The log of three records with a backup from an earlier run beside it.
+struct Scene : test::ConversionScene {
     // The log and the old backup as they were, and nothing else.
     void expectUntouched() const {
         EXPECT_EQ(test::readFile(log), original);
