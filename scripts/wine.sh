@@ -2,8 +2,11 @@
 # The Wine set-up that every Windows test shares: Debian's 64-bit runner, quiet, and a prefix
 # without Mono or Gecko (the programs need neither, and a fresh prefix would try to fetch them).
 #
-#   scripts/wine.sh prefix DIR   makes a fresh prefix in DIR; fails when Wine cannot start
-#   scripts/wine.sh stop DIR     stops the Wine server of the prefix in DIR
+#   scripts/wine.sh prefix DIR          makes a fresh prefix in DIR; fails when Wine cannot start
+#   scripts/wine.sh window-prefix DIR   the same for programs with windows, on the X display in
+#                                       use, with a server kept running until "stop"
+#   scripts/wine.sh stop DIR            stops the Wine server of the prefix in DIR
+#   scripts/wine.sh run DIR PROGRAM...  runs the Windows PROGRAM in the prefix in DIR
 #
 # Sourced, it sets wine, wineserver and the variables, and defines the functions below.
 
@@ -46,7 +49,8 @@ wine_window_prefix() {
         return 1
     }
     timeout 60 "$wineserver" -w
-    "$wineserver" -p
+    # The server holds none of the caller's output, so that a caller waiting for it (CTest) ends.
+    "$wineserver" -p </dev/null >/dev/null 2>&1
 }
 
 # wine_stop [DIR]: stops the server of the prefix in DIR (default: the one in use); a prefix's
@@ -59,7 +63,20 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     set -euo pipefail
     case ${1:-} in
     prefix) wine_prefix "$2" ;;
+    window-prefix) wine_window_prefix "$2" ;;
     stop) wine_stop "$2" ;;
-    *) echo "usage: scripts/wine.sh prefix|stop DIR" >&2; exit 2 ;;
+    run)
+        # The helpers the first window of a prefix starts (its desktop, say) outlive the program
+        # and would hold its output open: the output goes through a file.
+        export WINEPREFIX=$2
+        shift 2
+        output=$(mktemp)
+        code=0
+        "$wine" "$@" >"$output" 2>&1 </dev/null || code=$?
+        cat "$output"
+        rm -f "$output"
+        exit "$code"
+        ;;
+    *) echo "usage: scripts/wine.sh prefix|window-prefix|stop|run DIR" >&2; exit 2 ;;
     esac
 fi
