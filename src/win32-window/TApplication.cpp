@@ -143,15 +143,17 @@ void TApplication::run(HWND mainWindow, int showCommand) {
         ShowWindow(m_window, SW_SHOWNA);
     }
     MSG message;
-    while (IsWindow(mainWindow) && GetMessageA(&message, nullptr, 0, 0) > 0) {
+    // In UTF-16: the 8-bit queue would hand a typed letter outside the ANSI code page over as a
+    // look-alike.
+    while (IsWindow(mainWindow) && GetMessageW(&message, nullptr, 0, 0) > 0) {
         // Alt with a character asks for a caption's accelerator, and no caption has one: it does
         // nothing, not even the beep of a missing menu. AltGr types as a plain character.
         if (message.message == WM_SYSCHAR &&
             (message.hwnd == mainWindow || IsChild(mainWindow, message.hwnd)))
             continue;
-        if (!IsDialogMessageA(mainWindow, &message)) {
+        if (!IsDialogMessageW(mainWindow, &message)) {
             TranslateMessage(&message);
-            DispatchMessageA(&message);
+            DispatchMessageW(&message);
         }
     }
     m_mainWindow = nullptr;

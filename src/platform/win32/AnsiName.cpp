@@ -14,8 +14,8 @@ std::optional<std::string> exactAnsiName(std::wstring_view name) {
     const DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
     BOOL usedDefault = FALSE;
     BOOL *const reportDefault = utf8 ? nullptr : &usedDefault;
-    const int size = WideCharToMultiByte(CP_ACP, flags, name.data(), length, nullptr, 0, nullptr,
-                                         reportDefault);
+    const int size =
+        WideCharToMultiByte(CP_ACP, flags, name.data(), length, nullptr, 0, nullptr, reportDefault);
     if (size <= 0 || usedDefault)
         return std::nullopt;
     std::string ansi(static_cast<std::size_t>(size), '\0');
