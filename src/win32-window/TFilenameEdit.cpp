@@ -120,6 +120,18 @@ LRESULT TFilenameEdit::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         RestoreDC(dc, saved);
         return result;
     }
+    case WM_NCPAINT:
+    case WM_PAINT:
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_ENABLE: {
+        // The themed field draws its frame again at every change of the focus, and Wine's frame
+        // painting covers the button inside it: the button is drawn again over it, at once.
+        const LRESULT result = callEdit(message, wParam, lParam);
+        if (m_button)
+            RedrawWindow(m_button, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        return result;
+    }
     case WM_SIZE:
     case WM_SETFONT: {
         const LRESULT result = callEdit(message, wParam, lParam);

@@ -8,6 +8,8 @@
 //   window-probe dialog     the open-file dialog that is up
 //   window-probe start SHOW PROGRAM   starts PROGRAM with the start command SHOW (a number, as
 //                                     nCmdShow) and waits for it to end
+//   window-probe clipboard TEXT       puts TEXT (UTF-8, line breaks and all) on the clipboard,
+//                                     as text of the system's own
 #include "win32/WindowsApi.h"
 
 #include <cstdio>
@@ -151,6 +153,7 @@ int probeWindow() {
             fact((prefix + "_interior").c_str(), boxText(innerClient));
             fact((prefix + "_inner_class").c_str(), classOf(inner));
             fact((prefix + "_inner_rect").c_str(), boxText(childRect(inner)));
+            fact((prefix + "_inner_screen").c_str(), boxText(windowRect(inner)));
         }
     }
     return 0;
@@ -253,6 +256,26 @@ int start(int show, char *program) {
     return 0;
 }
 
+int putOnClipboard(const char *text) {
+    const std::string utf8 = text;
+    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
+    const HGLOBAL memory =
+        GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(length > 0 ? length : 1) * sizeof(wchar_t));
+    if (!memory || !OpenClipboard(nullptr)) {
+        fact("error", "no clipboard");
+        return 1;
+    }
+    auto *wide = static_cast<wchar_t *>(GlobalLock(memory));
+    wide[0] = L'\0';
+    MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, wide, length);
+    GlobalUnlock(memory);
+    EmptyClipboard();
+    const bool put = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+    CloseClipboard();
+    fact("clipboard", put ? utf8 : "");
+    return put ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -267,6 +290,8 @@ int main(int argc, char **argv) {
         return probeDialog();
     if (!std::strcmp(what, "start") && argc > 3)
         return start(std::atoi(argv[2]), argv[3]);
-    std::fprintf(stderr, "usage: window-probe window|focus|box|dialog\n");
+    if (!std::strcmp(what, "clipboard") && argc > 2)
+        return putOnClipboard(argv[2]);
+    std::fprintf(stderr, "usage: window-probe window|focus|box|dialog|start|clipboard\n");
     return 2;
 }
