@@ -47,9 +47,9 @@ std::wstring TFilenameEdit::text() const {
 }
 
 void TFilenameEdit::browse() {
-    const FileDialogSeed start = m_state.start(text(), ansi::systemPathTests());
+    const FileDialogSeed start = m_state.start(utf8::fromWide(text()), utf8::systemPathTests());
     if (const auto chosen = m_dialog.show(GetAncestor(m_edit, GA_ROOT), start))
-        SetWindowTextA(m_edit, m_state.pick(*chosen).c_str());
+        SetWindowTextW(m_edit, utf8::toWide(m_state.pick(*chosen)).c_str());
     SetFocus(m_edit);
 }
 
