@@ -447,6 +447,46 @@ started_ended "Close on the application window"
 [ "$(ls "$work")" = "$(printf '%s\n' 'cq log.bin' 'cq log.bin.old' 'my logs')" ] ||
     fail "unexpected files after closing: $(ls "$work" | tr '\n' ' ')"
 
+# A program at a path longer than 255 characters takes the first 255 for its title, nothing
+# past them; a box with that long a title stays on the screen, as wide as it at most and
+# centred on it.
+long_program_path_and_its_boxes() {
+    echo "== a program path of more than 255 characters: its title, and boxes on the screen"
+    local name full cut title left top width height
+    name=Long$(printf 'x%.0s' $(seq 236)).exe
+    cp "$exe" "$work/$name"
+    full="$win_work\\$name"
+    [ ${#full} -gt 255 ] || fail "the program's path is only ${#full} characters long"
+    cut=${full:0:255}
+    title=${cut##*\\}
+    title=${title%%.*}
+    (cd "$work" && exec "$wine" "./$name") >>"$out/app.log" 2>&1 </dev/null &
+    app_pid=$!
+    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Correct log file Zentu test$' |
+        head -n 1) || fail "the main window of the long path did not come up"
+    wait_fact focus focus_class Edit || fail "the focus is not in the field at the start"
+    facts=$(probe window)
+    expect owner_text "$title" "the title of a program at a path of ${#full} characters"
+    IFS=x read -r screen_width screen_height <<<"$(fact screen "$facts")"
+    xdotool type --delay 10 "$win_work\\missing.log"
+    xdotool key Tab Return
+    wait_fact box text 'File not found.' || fail "no failure report under the long title"
+    expect caption "$title" "the failure report under the long title"
+    IFS=',x' read -r left top width height <<<"$(fact frame "$facts")"
+    [ "$left" -ge 0 ] && [ $((left + width)) -le "$screen_width" ] ||
+        fail "the box at $left (${width} wide) is not within the screen's $screen_width pixels"
+    [ $((2 * left + width - screen_width)) -le 1 ] && [ $((screen_width - 2 * left - width)) -le 1 ] ||
+        fail "the box at $left (${width} wide) is not centred on the screen's $screen_width pixels"
+    shot long-title-box "$(fact frame "$facts")"
+    xdotool key Return
+    wait_gone box || fail "Enter did not dismiss the failure report"
+    xdotool key Tab Return
+    tool_ended "Exit of the program at the long path"
+    rm "$work/$name"
+}
+
+long_program_path_and_its_boxes
+
 echo "== at 120 dpi: the font by the resolution, the layout by the text height (16 pixels)"
 timeout 60 "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 120 /f \
     >/dev/null || fail "cannot set the screen's resolution"
