@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -117,8 +118,11 @@ protected:
     // Starts the tool in the work folder; a plain start leaves the focus in the field.
     void start(std::optional<WORD> showCommand = {}) {
         m_tool = std::make_unique<ToolProcess>(m_work.path().string(), showCommand);
-        if (showCommand)
-            return;
+        if (!showCommand)
+            waitForTheWindow();
+    }
+
+    void waitForTheWindow() {
         ASSERT_TRUE(waitUntil([] {
             const HWND main = mainWindow();
             return main && IsWindowVisible(main);
@@ -193,6 +197,24 @@ protected:
     // Waits for the tool to end; its exit code, or nothing when it did not end. Wine's
     // tear-down takes a second or two.
     std::optional<DWORD> toolEnds() { return m_tool->waitForExit(15000); }
+
+    // The browse button is drawn over the field's frame: the olive pixels of its folder glyph
+    // (35 of them in the bitmap) are on the screen where the button is.
+    testing::AssertionResult browseButtonDrawn() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the repaint after a key
+        const auto facts = readMainWindow();
+        if (!facts || facts->controls.size() < 2 || !facts->controls[1].interior)
+            return testing::AssertionFailure() << "no field with a browse button";
+        const RECT button = facts->controls[1].innerScreenRect;
+        const auto olive = pixelsOfColour(button, RGB(0x80, 0x80, 0x00));
+        if (!olive)
+            return testing::AssertionFailure() << "cannot read the screen";
+        if (*olive >= 30)
+            return testing::AssertionSuccess();
+        saveScreenshot("browse-button-missing", &button);
+        return testing::AssertionFailure() << "the browse button is not drawn: " << *olive
+                                           << " of its pixels at " << boxOf(button);
+    }
 
     void shot(const std::string &name, const RECT &rect) {
         EXPECT_TRUE(saveScreenshot(name, &rect)) << "no screenshot " << name;
@@ -469,6 +491,139 @@ TEST_F(NativeWindow, ClickOnTheBrowseButtonAndCancelKeepTheText) {
     EXPECT_EQ(focusReaches(text), text);
 }
 
+// Every change of the focus repaints the field's frame; the browse button stays drawn over it.
+enum class FocusChange { TabCycle, ShiftTabCycle, ClickIntoTheField, BoxClosing };
+
+void PrintTo(FocusChange change, std::ostream *out) {
+    *out << static_cast<int>(change);
+}
+
+std::string focusChangeName(const testing::TestParamInfo<FocusChange> &info) {
+    static const char *const names[] = {"TabCycle", "ShiftTabCycle", "ClickIntoTheField",
+                                        "BoxClosing"};
+    return names[static_cast<int>(info.param)];
+}
+
+class NativeWindowBrowseButton : public NativeWindow,
+                                 public testing::WithParamInterface<FocusChange> {};
+
+TEST_P(NativeWindowBrowseButton, StaysDrawnAfterTheFocusChange) {
+    start();
+    ASSERT_TRUE(browseButtonDrawn()) << "at the start";
+    switch (GetParam()) {
+    case FocusChange::TabCycle:
+        pressKeys("Tab Tab Tab");
+        break;
+    case FocusChange::ShiftTabCycle:
+        pressKeys("shift+Tab shift+Tab shift+Tab");
+        break;
+    case FocusChange::ClickIntoTheField: {
+        pressKeys("Tab");
+        ASSERT_EQ(focusReaches("Convert"), "Convert");
+        const POINT origin = window().clientOrigin;
+        clickAt({origin.x + 100, origin.y + 10});
+        moveMouseAway();
+        break;
+    }
+    case FocusChange::BoxClosing:
+        typeText(work("missing.log"));
+        pressKeys("Tab Return");
+        ASSERT_TRUE(boxSaying("File not found.")) << "no failure report for a missing log";
+        pressKeys("Return");
+        ASSERT_TRUE(boxGone());
+        pressKeys("shift+Tab");
+        break;
+    }
+    ASSERT_TRUE(focusInField()) << "the focus did not come back to the field";
+    EXPECT_TRUE(browseButtonDrawn());
+}
+
+INSTANTIATE_TEST_SUITE_P(FocusChanges, NativeWindowBrowseButton,
+                         testing::Values(FocusChange::TabCycle, FocusChange::ShiftTabCycle,
+                                         FocusChange::ClickIntoTheField, FocusChange::BoxClosing),
+                         focusChangeName);
+
+// A line break that arrives by pasting stays in the field (a typed Enter does not), and Convert
+// passes it on, where it fails as the system's invalid name and touches nothing.
+TEST_F(NativeWindow, PastedLineBreakStaysAndFailsAsAnInvalidName) {
+    start();
+    const std::string text = work("cq log.bin") + "\n";
+    ASSERT_TRUE(copyToClipboard(std::wstring(text.begin(), text.end())));
+    pressKeys("ctrl+v");
+    ASSERT_EQ(focusReaches(text), text) << "a paste of a path and a line break";
+    pressKeys("Tab Return");
+    ASSERT_TRUE(boxSaying("I/O error 123.")) << "no failure report for a name with a line break";
+    pressKeys("Return");
+    ASSERT_TRUE(boxGone());
+    EXPECT_EQ(readBytes(work("cq log.bin")), m_original) << "the failed conversion touched the log";
+    EXPECT_EQ(m_work.names(), m_startingFiles);
+}
+
+// A file picked in the browse dialog whose name has a letter outside the ANSI code page
+// ("\u03A9mega.log", beside an "Omega.log" that a look-alike spelling would name) is refused
+// with I/O error 123, and neither file is touched.
+TEST_F(NativeWindow, PickedNameOutsideTheCodePageIsRefused) {
+    const std::filesystem::path greek = m_work.path() / "greek";
+    const std::wstring omega = L"\u03A9mega.log";
+    std::filesystem::create_directory(greek);
+    std::filesystem::copy_file(m_samples.file("original.bin"), greek / omega);
+    std::filesystem::copy_file(m_samples.file("original.bin"), greek / "Omega.log");
+    start();
+    typeText(work("greek") + "\\");
+    pressKeys("alt+Down");
+    ASSERT_TRUE(browseDialog()) << "Alt+Down did not open the browse dialog";
+    typeCharacters(omega);
+    pressKeys("Return");
+    ASSERT_TRUE(dialogGone()) << "Open did not close the dialog";
+    ASSERT_TRUE(focusInField()) << "the focus is not in the field after the pick";
+    pressKeys("Tab Return");
+    const auto box = boxSaying("I/O error 123.");
+    ASSERT_TRUE(box) << "no I/O error 123 for a picked name outside the code page; the box says '"
+                     << (readBox() ? readBox()->text : "") << "'";
+    pressKeys("Return");
+    ASSERT_TRUE(boxGone());
+    EXPECT_EQ(readBytes(greek / omega), m_original);
+    EXPECT_EQ(readBytes(greek / "Omega.log"), m_original);
+    std::vector<std::wstring> names;
+    for (const auto &entry : std::filesystem::directory_iterator(greek))
+        names.push_back(entry.path().filename().wstring());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"Omega.log", omega}));
+}
+
+// A program at a path longer than 255 characters takes the first 255 for its title, nothing
+// past them; a box with that long a title stays on the screen, as wide as it at most and centred
+// on it.
+TEST_F(NativeWindow, ProgramAtALongPathTakes255CharactersForItsTitle) {
+    const std::string name = "Long" + std::string(236, 'x') + ".exe";
+    std::filesystem::copy_file(ToolProcess::programPath(), m_work.path() / name);
+    const std::string full = work(name);
+    ASSERT_GT(full.size(), 255u) << "the program's path is only " << full.size() << " long";
+    const std::string cut = full.substr(0, 255);
+    std::string title = cut.substr(cut.find_last_of('\\') + 1);
+    title = title.substr(0, title.find('.'));
+
+    m_tool = std::make_unique<ToolProcess>(m_work.path().string(), ".\\" + name);
+    waitForTheWindow();
+    const MainWindowFacts facts = window();
+    EXPECT_EQ(facts.ownerText, title) << "the title of a program at a path of " << full.size();
+    typeText(work("missing.log"));
+    pressKeys("Tab Return");
+    const auto box = boxSaying("File not found.");
+    ASSERT_TRUE(box) << "no failure report under the long title";
+    EXPECT_EQ(box->caption, title);
+    const Box frame = boxOf(box->frame);
+    EXPECT_GE(frame.left, 0) << "the box at " << frame;
+    EXPECT_LE(frame.right(), facts.screen.cx) << "the box at " << frame;
+    EXPECT_LE(std::abs(2 * frame.left + frame.width - facts.screen.cx), 1)
+        << "the box at " << frame << " is not centred across " << facts.screen.cx;
+    shot("long-title-box", box->frame);
+    pressKeys("Return");
+    ASSERT_TRUE(boxGone());
+    pressKeys("Tab Return");
+    EXPECT_EQ(toolEnds(), DWORD{0}) << "Exit of the program at the long path";
+}
+
 TEST_F(NativeWindow, ExitEndsTheTool) {
     start();
     pressKeys("Tab Tab Return");
@@ -573,6 +728,9 @@ TEST_F(NativeWindow, At120DpiTheLayoutScalesByTheTextHeight) {
         EXPECT_EQ(boxOf(facts.controls[i].rect), layout::scaled(layout::Controls[i], textHeight))
             << "control " << i << " (" << facts.controls[i].text << ")";
     shot("window-120dpi", facts.frame);
+    pressKeys("Tab Tab Tab");
+    ASSERT_TRUE(focusInField()) << "a Tab cycle at 120 dpi did not come back to the field";
+    EXPECT_TRUE(browseButtonDrawn()) << "after a Tab cycle at 120 dpi";
     pressKeys("Tab Tab Return");
     EXPECT_EQ(toolEnds(), DWORD{0}) << "Exit at 120 dpi";
 }

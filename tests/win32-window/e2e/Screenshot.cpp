@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <vector>
 
 namespace zentu::e2e {
@@ -14,26 +15,26 @@ std::filesystem::path folder() {
     return named && *named ? std::filesystem::path(named) : std::filesystem::path("screenshots");
 }
 
-} // namespace
+// The screen's rectangle as a bottom-up 24-bit image, its rows padded to 4 bytes.
+struct Capture {
+    BITMAPINFOHEADER header{};
+    std::vector<char> pixels;
+};
 
-bool saveScreenshot(const std::string &name, const RECT *rect) {
-    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (rect)
-        area = *rect;
+std::optional<Capture> capture(const RECT &area) {
     const int width = area.right - area.left;
     const int height = area.bottom - area.top;
     if (width <= 0 || height <= 0)
-        return false;
-
-    BITMAPINFOHEADER header{};
+        return std::nullopt;
+    Capture image;
+    BITMAPINFOHEADER &header = image.header;
     header.biSize = sizeof header;
     header.biWidth = width;
     header.biHeight = height; // bottom-up, as a BMP file stores its rows
     header.biPlanes = 1;
     header.biBitCount = 24;
     header.biCompression = BI_RGB;
-    const int stride = (width * 3 + 3) & ~3;
-    header.biSizeImage = static_cast<DWORD>(stride * height);
+    header.biSizeImage = static_cast<DWORD>(((width * 3 + 3) & ~3) * height);
 
     const HDC screen = GetDC(nullptr);
     const HDC memory = CreateCompatibleDC(screen);
@@ -47,27 +48,57 @@ bool saveScreenshot(const std::string &name, const RECT *rect) {
         GdiFlush();
         SelectObject(memory, previous);
     }
-    std::vector<char> pixels;
     if (copied)
-        pixels.assign(static_cast<char *>(bits), static_cast<char *>(bits) + header.biSizeImage);
+        image.pixels.assign(static_cast<char *>(bits),
+                            static_cast<char *>(bits) + header.biSizeImage);
     if (bitmap)
         DeleteObject(bitmap);
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
     if (!copied)
-        return false;
+        return std::nullopt;
+    return image;
+}
 
+} // namespace
+
+bool saveScreenshot(const std::string &name, const RECT *rect) {
+    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (rect)
+        area = *rect;
+    const auto image = capture(area);
+    if (!image)
+        return false;
     std::error_code ignored;
     std::filesystem::create_directories(folder(), ignored);
     std::ofstream out(folder() / (name + ".bmp"), std::ios::binary);
     BITMAPFILEHEADER file{};
     file.bfType = 0x4D42; // "BM"
-    file.bfOffBits = sizeof file + sizeof header;
-    file.bfSize = file.bfOffBits + header.biSizeImage;
+    file.bfOffBits = sizeof file + sizeof image->header;
+    file.bfSize = file.bfOffBits + image->header.biSizeImage;
     out.write(reinterpret_cast<const char *>(&file), sizeof file);
-    out.write(reinterpret_cast<const char *>(&header), sizeof header);
-    out.write(pixels.data(), static_cast<std::streamsize>(pixels.size()));
+    out.write(reinterpret_cast<const char *>(&image->header), sizeof image->header);
+    out.write(image->pixels.data(), static_cast<std::streamsize>(image->pixels.size()));
     return static_cast<bool>(out);
+}
+
+std::optional<int> pixelsOfColour(const RECT &rect, COLORREF colour) {
+    const auto image = capture(rect);
+    if (!image)
+        return std::nullopt;
+    const int width = image->header.biWidth;
+    const int stride = (width * 3 + 3) & ~3;
+    int count = 0;
+    for (int row = 0; row < image->header.biHeight; ++row) {
+        const auto *pixel = reinterpret_cast<const unsigned char *>(image->pixels.data()) +
+                            static_cast<std::size_t>(row) * stride;
+        for (int column = 0; column < width; ++column, pixel += 3) {
+            // A DIB stores blue, green, red.
+            if (RGB(pixel[2], pixel[1], pixel[0]) == colour)
+                ++count;
+        }
+    }
+    return count;
 }
 
 } // namespace zentu::e2e

@@ -16,6 +16,25 @@ std::string ToolProcess::programPath() {
 }
 
 ToolProcess::ToolProcess(const std::string &folder, std::optional<WORD> showCommand) {
+    start(folder, programPath(), showCommand);
+}
+
+ToolProcess::ToolProcess(const std::string &folder, const std::string &program) {
+    // A relative program path is looked up from the starting program's current folder.
+    char previous[MAX_PATH] = {};
+    GetCurrentDirectoryA(sizeof previous, previous);
+    SetCurrentDirectoryA(folder.c_str());
+    try {
+        start(folder, program, std::nullopt);
+    } catch (...) {
+        SetCurrentDirectoryA(previous);
+        throw;
+    }
+    SetCurrentDirectoryA(previous);
+}
+
+void ToolProcess::start(const std::string &folder, const std::string &program,
+                        std::optional<WORD> showCommand) {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     if (showCommand) {
@@ -23,10 +42,10 @@ ToolProcess::ToolProcess(const std::string &folder, std::optional<WORD> showComm
         startup.wShowWindow = *showCommand;
     }
     std::string commandLine(1, '"');
-    commandLine.append(programPath()).push_back('"');
-    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+    commandLine.append(program).push_back('"');
+    if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         folder.c_str(), &startup, &m_process))
-        throw std::runtime_error("cannot start " + programPath() + ": error " +
+        throw std::runtime_error("cannot start " + program + ": error " +
                                  std::to_string(GetLastError()));
 }
 

@@ -19,6 +19,8 @@ public:
     // shortcut's "Run" setting gives it, without one as a plain start does. Throws
     // std::runtime_error when it cannot start.
     explicit ToolProcess(const std::string &folder, std::optional<WORD> showCommand = {});
+    // Starts program (a path relative to folder, say) in folder, as a plain start does.
+    ToolProcess(const std::string &folder, const std::string &program);
     ~ToolProcess();
     ToolProcess(const ToolProcess &) = delete;
     ToolProcess &operator=(const ToolProcess &) = delete;
@@ -28,6 +30,9 @@ public:
     bool running() const;
 
 private:
+    void start(const std::string &folder, const std::string &program,
+               std::optional<WORD> showCommand);
+
     PROCESS_INFORMATION m_process{};
 };
 

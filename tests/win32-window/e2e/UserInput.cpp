@@ -113,6 +113,39 @@ void typeText(std::string_view text) {
     }
 }
 
+void typeCharacters(std::wstring_view text) {
+    for (wchar_t c : text) {
+        INPUT inputs[2]{};
+        inputs[0].type = inputs[1].type = INPUT_KEYBOARD;
+        inputs[0].ki.wScan = inputs[1].ki.wScan = static_cast<WORD>(c);
+        inputs[0].ki.dwFlags = KEYEVENTF_UNICODE;
+        inputs[1].ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
+        if (SendInput(2, inputs, sizeof inputs[0]) != 2)
+            throw std::runtime_error("SendInput refused a character");
+        Sleep(KeyPause);
+    }
+}
+
+bool copyToClipboard(std::wstring_view text) {
+    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    if (!memory)
+        return false;
+    auto *copy = static_cast<wchar_t *>(GlobalLock(memory));
+    text.copy(copy, text.size());
+    copy[text.size()] = L'\0';
+    GlobalUnlock(memory);
+    if (!OpenClipboard(nullptr)) {
+        GlobalFree(memory);
+        return false;
+    }
+    EmptyClipboard();
+    const bool put = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+    CloseClipboard();
+    if (!put)
+        GlobalFree(memory);
+    return put;
+}
+
 void clickAt(POINT point) {
     SetCursorPos(point.x, point.y);
     Sleep(50);

@@ -15,6 +15,10 @@ namespace zentu::e2e {
 void pressKeys(std::string_view keys);
 // Types text as on a US keyboard.
 void typeText(std::string_view text);
+// Types text of any letters, as an input method does, each character as itself.
+void typeCharacters(std::wstring_view text);
+// Puts text on the clipboard, as another program's copy does; false when it could not.
+bool copyToClipboard(std::wstring_view text);
 // A left click at the screen point.
 void clickAt(POINT point);
 // Moves the mouse pointer to the screen's corner, off every control.

@@ -102,6 +102,7 @@ std::optional<MainWindowFacts> readMainWindow() {
             control.interior = interior;
             control.innerClass = classOf(inner);
             control.innerRect = childRect(inner);
+            control.innerScreenRect = windowRect(inner);
         }
         facts.controls.push_back(control);
     }

@@ -35,6 +35,7 @@ struct ControlFacts {
     std::optional<RECT> interior;
     std::string innerClass;
     RECT innerRect{};
+    RECT innerScreenRect{};
 };
 
 struct MainWindowFacts {
