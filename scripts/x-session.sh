@@ -48,7 +48,8 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     dir=${2:?usage: scripts/x-session.sh start|stop|run DIR [CMD...]}
     case $command in
     start)
-        [ ! -s "$dir/pids" ] || "$0" stop "$dir"
+        # What a run that was cut short left behind goes first.
+        [ ! -s "$dir/pids" ] || bash "$0" stop "$dir"
         mkdir -p "$dir"
         rm -f "$dir/display"
         # The session outlives this script: its programs hold none of the caller's output.

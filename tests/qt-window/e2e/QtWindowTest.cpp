@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -88,11 +89,13 @@ protected:
         std::filesystem::copy_file(m_samples.file("original.bin"), m_work.file("cq log.bin"));
     }
 
-    // Starts the tool in the work folder and waits for its window, made the active one.
+    // Starts the tool in the work folder and waits for its window, made the active one; throws
+    // std::runtime_error, failing the case, when it does not come up.
     void start() {
         m_tool = std::make_unique<RunningProgram>(toolPath(), m_work.path().string());
         m_window = m_screen.waitForWindow(MainCaption);
-        ASSERT_NE(m_window, 0ul) << "the main window did not come up";
+        if (!m_window)
+            throw std::runtime_error("the main window did not come up");
         x("xdotool windowactivate --sync " + std::to_string(m_window) + " 2>/dev/null");
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }

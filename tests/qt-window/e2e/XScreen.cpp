@@ -46,6 +46,9 @@ bool waitUntil(Condition condition) {
 XScreen::XScreen() : m_display(XOpenDisplay(nullptr)) {
     if (!m_display)
         throw std::runtime_error("no X server on $DISPLAY");
+    // A window that went away in between answers with an error, which Xlib's own handler would
+    // end the program for: the call's result says so instead.
+    XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
 }
 
 XScreen::~XScreen() {
@@ -95,12 +98,7 @@ unsigned long XScreen::waitForWindow(const std::string &title) {
 }
 
 bool XScreen::waitUntilGone(unsigned long window) {
-    // An error for a window that is gone is what is waited for.
-    const auto previous = XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
-    const bool gone = waitUntil([&] { return !viewable(window); });
-    XSync(m_display, False);
-    XSetErrorHandler(previous);
-    return gone;
+    return waitUntil([&] { return !viewable(window); });
 }
 
 std::optional<XScreen::Geometry> XScreen::geometry(unsigned long window) {

@@ -22,6 +22,7 @@
 #include <iterator>
 #include <memory>
 #include <ostream>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -122,15 +123,16 @@ protected:
             waitForTheWindow();
     }
 
+    // Throws std::runtime_error, failing the case, when the window does not come up with the
+    // focus in the field.
     void waitForTheWindow() {
-        ASSERT_TRUE(waitUntil([] {
-            const HWND main = mainWindow();
-            return main && IsWindowVisible(main);
-        })) << "the main window did not come up";
-        ASSERT_TRUE(waitUntil([] {
-            const auto focus = readFocus();
-            return focus && focus->className == "Edit";
-        })) << "the focus is not in the field at the start";
+        if (!waitUntil([] {
+                const HWND main = mainWindow();
+                return main && IsWindowVisible(main);
+            }))
+            throw std::runtime_error("the main window did not come up");
+        if (!focusInField())
+            throw std::runtime_error("the focus is not in the field at the start");
     }
 
     MainWindowFacts window() {
