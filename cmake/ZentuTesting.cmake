@@ -100,7 +100,7 @@ function(zentu_add_e2e_test name)
     # The Wine prefix's own set-up needs the X session: requiring it requires the session.
     set(fixture x_session)
     if(ZENTU_WINE_PREFIX)
-        list(APPEND runner bash ${ZENTU_WINE_SCRIPT} run ${ZENTU_E2E_DIR}/wine)
+        list(APPEND runner bash ${ZENTU_WINE_SCRIPT} window-run ${ZENTU_E2E_DIR}/wine)
         set(fixture wine_window)
     endif()
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${runner}")

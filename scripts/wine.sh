@@ -6,7 +6,9 @@
 #   scripts/wine.sh window-prefix DIR   the same for programs with windows, on the X display in
 #                                       use, with a server kept running until "stop"
 #   scripts/wine.sh stop DIR            stops the Wine server of the prefix in DIR
-#   scripts/wine.sh run DIR PROGRAM...  runs the Windows PROGRAM in the prefix in DIR
+#   scripts/wine.sh window-run DIR PROGRAM...
+#                                       runs the Windows PROGRAM in that prefix in DIR (made on
+#                                       the spot when there is none, to list a test's cases)
 #
 # Sourced, it sets wine, wineserver and the variables, and defines the functions below.
 
@@ -65,18 +67,20 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     prefix) wine_prefix "$2" ;;
     window-prefix) wine_window_prefix "$2" ;;
     stop) wine_stop "$2" ;;
-    run)
+    window-run)
         # The helpers the first window of a prefix starts (its desktop, say) outlive the program
-        # and would hold its output open: the output goes through a file.
+        # and would hold its output open: the output goes through files.
         export WINEPREFIX=$2
         shift 2
         output=$(mktemp)
+        errors=$(mktemp)
         code=0
-        "$wine" "$@" >"$output" 2>&1 </dev/null || code=$?
+        "$wine" "$@" >"$output" 2>"$errors" </dev/null || code=$?
         cat "$output"
-        rm -f "$output"
+        cat "$errors" >&2
+        rm -f "$output" "$errors"
         exit "$code"
         ;;
-    *) echo "usage: scripts/wine.sh prefix|window-prefix|stop|run DIR" >&2; exit 2 ;;
+    *) echo "usage: scripts/wine.sh prefix|window-prefix|stop|window-run DIR" >&2; exit 2 ;;
     esac
 fi

@@ -639,8 +639,8 @@ TEST_F(NativeWindow, StartedMaximisedEndsOnAltF4) {
     start(SW_SHOWMAXIMIZED);
     ASSERT_TRUE(waitUntil([] {
         const auto facts = readMainWindow();
-        return facts && facts->maximized;
-    })) << "the show-maximised start command did not maximise the window";
+        return facts && facts->maximized && facts->visible;
+    })) << "the show-maximised start command did not show the window maximised";
     ASSERT_TRUE(focusInField());
     if (underWine()) {
         ASSERT_TRUE(runOnX("xdotool windowactivate --sync " + xWindowNamed(MainCaption) +
