@@ -148,7 +148,7 @@ CorrectionResult CorrectLogFile(const std::string &logPath, const ShowMessage &s
     if (fileSystem.identityOf(backupPath) == log->identity())
         throw EInOutError(
             IoErrorCode::AccessDenied,
-            EInOutError::Words{"The log and its backup ", backupPath, " are one file"});
+            EInOutError::Words{"The log and its backup ", backupPath, " are one file"}, {});
     if (fileSystem.isHeld(backupPath))
         throw EInOutError(IoErrorCode::SharingViolation);
 

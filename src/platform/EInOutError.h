@@ -25,7 +25,7 @@ public:
     // A failure told in words of its own (the code's message, when message is that).
     EInOutError(int code, const std::string &message, std::string systemDescription);
     // A failure told in words of its own that name a path.
-    EInOutError(int code, Words words, std::string systemDescription = {});
+    EInOutError(int code, Words words, std::string systemDescription);
 
     int code() const noexcept { return m_code; }
     // The code's message, or the failure's own words, with the path they name in it.

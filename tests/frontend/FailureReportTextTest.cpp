@@ -36,7 +36,7 @@ TEST(FailureReportTextTest, FormatsAFailureFromItsParts) {
     const EInOutError loop =
         EInOutError(1921, "Too many levels of symbolic links").withLogNowAt("a.log.old");
     const EInOutError same(
-        5, EInOutError::Words{"The log and its backup ", "a.log.old", " are one file"});
+        5, EInOutError::Words{"The log and its backup ", "a.log.old", " are one file"}, {});
     const struct {
         const char *name;
         EInOutError failure;

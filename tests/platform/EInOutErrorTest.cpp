@@ -58,7 +58,8 @@ TEST(EInOutErrorTest, PartsTravelApart) {
     EXPECT_EQ(full.logNowAt(), "");
     EXPECT_STREQ(full.what(), "I/O error 112");
 
-    const EInOutError named(5, EInOutError::Words{"The log and its backup ", "b.old", " are one"});
+    const EInOutError named(5, EInOutError::Words{"The log and its backup ", "b.old", " are one"},
+                            {});
     EXPECT_EQ(named.message(), "The log and its backup b.old are one");
     EXPECT_EQ(named.words().path, "b.old");
     EXPECT_FALSE(named.hasMessageOfCode());
