@@ -1,6 +1,7 @@
 #include "TApplication.h"
 
 #include "ApplicationTitle.h"
+#include "EInOutError.h"
 #include "FailureReportText.h"
 #include "MessageBox.h"
 
@@ -62,6 +63,8 @@ void TApplication::showFailureReport(std::exception_ptr failure) {
         return;
     try {
         std::rethrow_exception(failure);
+    } catch (const EInOutError &caught) {
+        showReportText(failureReportText(caught));
     } catch (const std::exception &caught) {
         showFailureReport(QString::fromLocal8Bit(caught.what()));
     } catch (...) {
@@ -70,7 +73,10 @@ void TApplication::showFailureReport(std::exception_ptr failure) {
 }
 
 void TApplication::showFailureReport(const QString &message) {
-    const std::string text = failureReportText(message.toLocal8Bit().toStdString());
+    showReportText(failureReportText(message.toLocal8Bit().toStdString()));
+}
+
+void TApplication::showReportText(const std::string &text) {
     showMessageBox(activeWindow(), QMessageBox::Critical, m_title, QString::fromLocal8Bit(text));
 }
 
