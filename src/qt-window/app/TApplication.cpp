@@ -45,6 +45,8 @@ TApplication::TApplication(int &argc, char **argv)
     // The title is the application name: it captions every box, and the platform may show it
     // for the taskbar entry. No display name is set, so Qt adds nothing to window captions.
     setApplicationName(m_title);
+    // Ties the window to its launcher: the app id on Wayland, the desktop file hint on X.
+    setDesktopFileName(QStringLiteral("convert-from-zentu"));
     setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
 }
 
