@@ -44,6 +44,8 @@ TApplication::TApplication(int &argc, char **argv)
     // The title is the application name: it captions every box, and the platform may show it
     // for the taskbar entry. No display name is set, so Qt adds nothing to window captions.
     setApplicationName(m_title);
+    // An empty title stays empty in every box, where Qt's application name would not.
+    setApplicationTitle(m_title);
     setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
 }
 
