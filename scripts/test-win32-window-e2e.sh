@@ -378,6 +378,10 @@ name_outside_the_code_page_is_refused() {
     mkdir -p "$work/greek"
     cp "$out/original.bin" "$work/greek/Ωmega.log"
     cp "$out/original.bin" "$work/greek/Omega.log"
+    # Typed, such a letter is not taken at all.
+    xdotool type --delay 30 'xΩy'
+    field_is xy "typing a letter outside the code page"
+    xdotool key Tab shift+Tab
     xdotool type --delay 10 "$win_work\\greek\\"
     xdotool key alt+Down
     wait_fact dialog caption Browse || fail "Alt+Down did not open the browse dialog"
@@ -486,6 +490,30 @@ long_program_path_and_its_boxes() {
 }
 
 long_program_path_and_its_boxes
+
+# A program whose name begins with a period has an empty title, and its boxes an empty caption.
+empty_title_stays_empty() {
+    echo "== a program named .hidden.exe: an empty title, in its boxes too"
+    cp "$exe" "$work/.hidden.exe"
+    (cd "$work" && exec "$wine" ./.hidden.exe) >>"$out/app.log" 2>&1 </dev/null &
+    app_pid=$!
+    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Correct log file Zentu test$' |
+        head -n 1) || fail "the main window of .hidden.exe did not come up"
+    wait_fact focus focus_class Edit || fail "the focus is not in the field at the start"
+    facts=$(probe window)
+    expect owner_text '' "the title of .hidden.exe"
+    xdotool type --delay 10 "$win_work\\missing.log"
+    xdotool key Tab Return
+    wait_fact box text 'File not found.' || fail "no failure report under the empty title"
+    expect caption '' "the failure report under the empty title"
+    xdotool key Return
+    wait_gone box || fail "Enter did not dismiss the failure report"
+    xdotool key Tab Return
+    tool_ended "Exit of .hidden.exe"
+    rm "$work/.hidden.exe"
+}
+
+empty_title_stays_empty
 
 echo "== at 120 dpi: the font by the resolution, the layout by the text height (16 pixels)"
 timeout 60 "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 120 /f \
