@@ -378,14 +378,18 @@ name_outside_the_code_page_is_refused() {
     mkdir -p "$work/greek"
     cp "$out/original.bin" "$work/greek/Ωmega.log"
     cp "$out/original.bin" "$work/greek/Omega.log"
-    # Typed, such a letter is not taken at all.
-    xdotool type --delay 30 'xΩy'
+    # Typed, such a letter is not taken at all (sent as typed characters: xdotool's typing of a
+    # letter the keyboard lacks is not reliable under Wine).
+    probe type 'xΩy' >/dev/null || fail "cannot type into the field"
     field_is xy "typing a letter outside the code page"
     xdotool key Tab shift+Tab
     xdotool type --delay 10 "$win_work\\greek\\"
     xdotool key alt+Down
     wait_fact dialog caption Browse || fail "Alt+Down did not open the browse dialog"
-    xdotool type --delay 30 'Ωmega.log'
+    probe clipboard 'Ωmega.log' >/dev/null || fail "cannot fill the clipboard"
+    xdotool key ctrl+v
+    # The probe reads the name box through the 8-bit calls, which spell "Ω" as an "O".
+    wait_fact dialog name 'Omega.log' || fail "the dialog's name box holds '$(fact name "$facts")'"
     xdotool key Return
     wait_gone dialog || fail "Open did not close the dialog"
     wait_fact focus focus_class Edit || fail "the focus is not in the field after the pick"
