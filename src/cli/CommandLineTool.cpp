@@ -4,6 +4,7 @@
 #include "CorrectLogFile.h"
 #include "EInOutError.h"
 #include "FailureReportText.h"
+#include "IoErrorCode.h"
 #include "LogCheck.h"
 #include "QuotedName.h"
 #include "StopRequest.h"
@@ -63,14 +64,21 @@ Ctrl+C or a kill, the signal's.
 CommandLineTool::CommandLineTool(std::ostream &out, std::ostream &err, FileSystem &fileSystem)
     : m_out(out), m_err(err), m_fileSystem(fileSystem) {}
 
-int CommandLineTool::run(const std::vector<std::string> &arguments) {
+int CommandLineTool::run(const std::vector<std::string> &arguments,
+                         const std::vector<bool> &inexact) {
     bool checkOnly = false;
     bool optionsEnded = false;
-    std::vector<std::string> logs;
-    for (const std::string &argument : arguments) {
+    struct Log {
+        std::string path;
+        bool exact;
+    };
+    std::vector<Log> logs;
+    for (std::size_t index = 0; index < arguments.size(); ++index) {
+        const std::string &argument = arguments[index];
+        const bool exact = index >= inexact.size() || !inexact[index];
         // A log path is passed on as it is, the empty one and "-" included.
-        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
-            logs.push_back(argument);
+        if (optionsEnded || argument.size() < 2 || argument[0] != '-' || !exact) {
+            logs.push_back({argument, exact});
         } else if (argument == "--") {
             optionsEnded = true;
         } else if (argument == "--check") {
@@ -89,8 +97,8 @@ int CommandLineTool::run(const std::vector<std::string> &arguments) {
         return usageError("no log given");
 
     bool allWell = true;
-    for (const std::string &log : logs) {
-        if (!(checkOnly ? check(log) : convert(log)))
+    for (const Log &log : logs) {
+        if (!(!log.exact ? refuse(log.path) : checkOnly ? check(log.path) : convert(log.path)))
             allWell = false;
         // A log whose report could not be written is one the user never hears of: none follows.
         if (!m_out.flush() || m_stopSignal != 0)
@@ -136,6 +144,11 @@ bool CommandLineTool::check(const std::string &log) {
         printCheck(log, checkLogFile(log, m_fileSystem));
         return true;
     });
+}
+
+bool CommandLineTool::refuse(const std::string &log) {
+    reportFailure(log, std::make_exception_ptr(EInOutError(IoErrorCode::InvalidName)));
+    return false;
 }
 
 bool CommandLineTool::reportingFailures(const std::string &log, const std::function<bool()> &work) {

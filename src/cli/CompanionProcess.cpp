@@ -9,7 +9,7 @@
 
 namespace zentu {
 
-int companionMain(int argc, char *argv[]) {
+int companionMain(const std::vector<std::string> &arguments, const std::vector<bool> &inexact) {
     // Before any log is opened: a closed descriptor 1 must not become a log's.
     ensureStandardDescriptors();
     ignoreBrokenPipes();
@@ -20,7 +20,7 @@ int companionMain(int argc, char *argv[]) {
     std::ostream err(&errBuffer);
 
     CommandLineTool tool(out, err);
-    int status = tool.run({argc > 0 ? argv + 1 : argv, argv + argc});
+    int status = tool.run(arguments, inexact);
 
     if (!outBuffer.close()) {
         err << "convert-from-zentu: write error: " << outBuffer.failure() << std::endl;

@@ -131,11 +131,11 @@ protected:
     }
     ~CommandLineToolTest() override { std::filesystem::current_path(m_previous); }
 
-    int run(const std::vector<std::string> &arguments) {
+    int run(const std::vector<std::string> &arguments, const std::vector<bool> &inexact = {}) {
         out.str({});
         err.str({});
         CommandLineTool tool(out, err, fileSystem);
-        const int status = tool.run(arguments);
+        const int status = tool.run(arguments, inexact);
         stopSignal = tool.stopSignal();
         return status;
     }
@@ -378,6 +378,23 @@ TEST_F(CommandLineToolTest, EmptyPathIsRefusedAsFileNotFound) {
         EXPECT_EQ(err.str(), ": File not found.\n");
         EXPECT_EQ(test::readFile(".old"), (Bytes{1, 2, 3}));
     }
+}
+
+// An argument the system could not hand over exactly is no name of a file, not even of the one
+// its text spells ("Ωmega.log" handed over as "Omega.log"): refused, converted or checked alike,
+// and even where it reads like an option.
+TEST_F(CommandLineToolTest, InexactNamesAreRefusedAndTouchNothing) {
+    test::writeFile("Omega.log", ThreeRecords);
+    test::writeFile("a.log", ThreeRecords);
+    EXPECT_EQ(run({"Omega.log", "a.log", "--check"}, {true, false, true}),
+              CommandLineTool::ExitFailure);
+    EXPECT_EQ(out.str(), "a.log: All right!\n");
+    EXPECT_EQ(err.str(), "Omega.log: I/O error 123.\n--check: I/O error 123.\n");
+    EXPECT_EQ(test::readFile("Omega.log"), ThreeRecords);
+    EXPECT_EQ(run({"--check", "Omega.log"}, {false, true}), CommandLineTool::ExitFailure);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "Omega.log: I/O error 123.\n");
+    EXPECT_EQ(namesBut({"Omega.log", "a.log", "a.log.old"}), std::vector<std::string>{});
 }
 
 TEST_F(CommandLineToolTest, CheckTellsWhatAConversionWouldDoAndWritesNothing) {

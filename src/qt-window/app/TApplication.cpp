@@ -47,6 +47,8 @@ TApplication::TApplication(int &argc, char **argv)
     setApplicationName(m_title);
     // Ties the window to its launcher: the app id on Wayland, the desktop file hint on X.
     setDesktopFileName(QStringLiteral("convert-from-zentu"));
+    // An empty title stays empty in every box, where Qt's application name would not.
+    setApplicationTitle(m_title);
     setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
 }
 
