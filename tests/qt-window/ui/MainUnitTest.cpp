@@ -207,6 +207,36 @@ private slots:
         QVERIFY(m_form->isVisible());
     }
 
+    // File names on Linux are bytes, read as UTF-8: the field keeps every character typed, those
+    // that no 8-bit code page or its OEM round trip would keep included, and Convert names the
+    // very file typed, not the look-alike beside it.
+    void fieldKeepsEveryCharacterAndConvertNamesThatFile() {
+        const QString typed = m_temp.filePath(QStringLiteral("\u03A9mega \u00FC\u20AC\u0436.log"));
+        const QString lookAlike = m_temp.filePath(QStringLiteral("Omega \u00FC\u20AC\u0436.log"));
+        for (const QString &log : {typed, lookAlike})
+            test::writeFile(QFile::encodeName(log).toStdString(), m_original);
+        // Typed as a keyboard of those letters would type them, one key event each.
+        for (const QChar c : typed) {
+            if (c.unicode() < 0x80)
+                QTest::keyClick(field(), c.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, field(), Qt::Key_unknown, QString(c),
+                                    Qt::NoModifier);
+        }
+        QCOMPARE(field()->text(), typed);
+
+        ModalBoxWatcher watcher;
+        QTest::mouseClick(button("Convert"), Qt::LeftButton);
+        QVERIFY(watcher.came());
+        QCOMPARE(watcher.text, QStringLiteral("All right!"));
+        QCOMPARE(test::readFile(QFile::encodeName(typed + ".old").toStdString()), m_original);
+        QCOMPARE(test::readFile(QFile::encodeName(lookAlike).toStdString()), m_original);
+        QVERIFY(!QFile::exists(lookAlike + ".old"));
+        QFile::remove(typed);
+        QFile::remove(typed + ".old");
+        QFile::remove(lookAlike);
+    }
+
     void enterOnAFocusedButtonPressesIt() {
         QTest::keyClicks(field(), m_log);
         press(Qt::Key_Tab);
