@@ -106,6 +106,28 @@ protected:
             << "no screenshot " << name;
     }
 
+    // Whether the window, frame included, comes to sit centred on the screen to the pixel within
+    // 2 s: the window manager frames it as it comes up.
+    testing::AssertionResult centredOnTheScreen(unsigned long window) {
+        long dx = 0, dy = 0;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            const auto frame = m_screen.frameExtents(window);
+            const auto inside = m_screen.geometry(window);
+            if (frame && inside) {
+                // Twice the offset of the whole window's centre from the screen's.
+                dx = 2 * (inside->x - frame->left) + inside->width + frame->left + frame->right -
+                     m_screen.width();
+                dy = 2 * (inside->y - frame->top) + inside->height + frame->top + frame->bottom -
+                     m_screen.height();
+                if (std::labs(dx) <= 1 && std::labs(dy) <= 1)
+                    return testing::AssertionSuccess();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return testing::AssertionFailure() << "the whole window's centre is off the screen's by ("
+                                           << dx << ", " << dy << ") half pixels";
+    }
+
     // The log at path is now its correction, with the untouched log as its backup.
     bool converted(const std::filesystem::path &log) {
         std::filesystem::path backup = log;
@@ -129,26 +151,50 @@ TEST_F(QtWindowUnderAWindowManager, WholeWindowIsCentredOnTheScreen) {
     ASSERT_TRUE(inside);
     EXPECT_EQ(inside->width, layout::Client.width + 2 * layout::BorderWidth);
     EXPECT_EQ(inside->height, layout::Client.height + 2 * layout::BorderWidth);
-    long dx = 0, dy = 0;
-    bool centred = false;
-    for (int attempt = 0; attempt < 20 && !centred; ++attempt) {
-        const auto frame = m_screen.frameExtents(m_window);
-        const auto now = m_screen.geometry(m_window);
-        if (frame && now) {
-            // Twice the offset of the whole window's centre from the screen's, in pixels.
-            dx = 2 * (now->x - frame->left) + now->width + frame->left + frame->right -
-                 m_screen.width();
-            dy = 2 * (now->y - frame->top) + now->height + frame->top + frame->bottom -
-                 m_screen.height();
-            centred = std::labs(dx) <= 1 && std::labs(dy) <= 1;
-        }
-        if (!centred)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    EXPECT_TRUE(centred) << "the whole window's centre is off by (" << dx << ", " << dy
-                         << ") half pixels";
+    EXPECT_TRUE(centredOnTheScreen(m_window));
     shot("window", m_window);
     EXPECT_TRUE(x("import -window root " + quoted((screenshots() / "screen.png").string())));
+}
+
+// Both boxes come up centred on the screen, not over the main window, wherever that was moved.
+class QtWindowBoxes : public QtWindowUnderAWindowManager,
+                      public testing::WithParamInterface<const char *> {};
+
+TEST_P(QtWindowBoxes, ComeUpCentredOnTheScreenWithTheWindowMoved) {
+    start();
+    const std::string id = std::to_string(m_window);
+    ASSERT_TRUE(x("xdotool windowmove " + id + " 20 30"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    x("xdotool windowactivate --sync " + id + " 2>/dev/null");
+    ASSERT_TRUE(x("xdotool type --delay 20 " + quoted(m_work.file(GetParam()))));
+    ASSERT_TRUE(x("xdotool key Tab Return"));
+    const unsigned long box = m_screen.waitForWindow(ApplicationTitle);
+    ASSERT_NE(box, 0ul) << "no box for " << GetParam();
+    EXPECT_TRUE(centredOnTheScreen(box));
+    ASSERT_TRUE(x("xdotool key Return"));
+    EXPECT_TRUE(m_screen.waitUntilGone(box)) << "Enter did not dismiss the box";
+}
+
+// The information box for a log that converts, the failure report for one that is missing.
+INSTANTIATE_TEST_SUITE_P(Boxes, QtWindowBoxes, testing::Values("cq log.bin", "missing.log"),
+                         [](const testing::TestParamInfo<const char *> &info) {
+                             return std::string(info.index == 0 ? "InformationBox"
+                                                                : "FailureReport");
+                         });
+
+// The browse dialog keeps the size it comes up with: its smallest and largest sizes are it, so
+// the window manager offers no resizing.
+TEST_F(QtWindowUnderAWindowManager, BrowseDialogCannotBeResized) {
+    start();
+    ASSERT_TRUE(x("xdotool key alt+Down"));
+    const unsigned long dialog = m_screen.waitForWindow("Browse");
+    ASSERT_NE(dialog, 0ul) << "Alt+Down did not open the browse dialog";
+    const auto limits = m_screen.sizeLimits(dialog);
+    ASSERT_TRUE(limits) << "the browse dialog gives no smallest and largest size";
+    EXPECT_EQ(limits->first.width, limits->second.width);
+    EXPECT_EQ(limits->first.height, limits->second.height);
+    ASSERT_TRUE(x("xdotool key Escape"));
+    EXPECT_TRUE(m_screen.waitUntilGone(dialog)) << "Escape did not close the browse dialog";
 }
 
 // The taskbar groups and names the window by its class, the application title; its title is

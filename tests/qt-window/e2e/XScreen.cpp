@@ -122,6 +122,17 @@ std::optional<XScreen::FrameExtents> XScreen::frameExtents(unsigned long window)
     return FrameExtents{values[0], values[1], values[2], values[3]};
 }
 
+std::optional<std::pair<XScreen::Geometry, XScreen::Geometry>>
+XScreen::sizeLimits(unsigned long window) {
+    XSizeHints hints{};
+    long supplied = 0;
+    if (!XGetWMNormalHints(m_display, window, &hints, &supplied) || !(hints.flags & PMinSize) ||
+        !(hints.flags & PMaxSize))
+        return std::nullopt;
+    return std::pair{Geometry{0, 0, hints.min_width, hints.min_height},
+                     Geometry{0, 0, hints.max_width, hints.max_height}};
+}
+
 std::optional<std::pair<std::string, std::string>> XScreen::windowClass(unsigned long window) {
     XClassHint hint{};
     if (!XGetClassHint(m_display, window, &hint))

@@ -41,6 +41,9 @@ public:
     // The frame the window manager put around the window, once it has.
     std::optional<FrameExtents> frameExtents(unsigned long window);
     std::string title(unsigned long window);
+    // The smallest and the largest size the program allows (WM_NORMAL_HINTS), where it gives
+    // them.
+    std::optional<std::pair<Geometry, Geometry>> sizeLimits(unsigned long window);
     // WM_CLASS: the instance name and the class name.
     std::optional<std::pair<std::string, std::string>> windowClass(unsigned long window);
 

@@ -575,6 +575,10 @@ TEST_F(NativeWindow, PickedNameOutsideTheCodePageIsRefused) {
     pressKeys("alt+Down");
     ASSERT_TRUE(browseDialog()) << "Alt+Down did not open the browse dialog";
     typeCharacters(omega);
+    ASSERT_TRUE(waitUntil([&] {
+        const auto facts = readDialog();
+        return facts && facts->wideName == omega;
+    })) << "the dialog's name box does not hold the name";
     pressKeys("Return");
     ASSERT_TRUE(dialogGone()) << "Open did not close the dialog";
     ASSERT_TRUE(focusInField()) << "the focus is not in the field after the pick";
@@ -591,6 +595,30 @@ TEST_F(NativeWindow, PickedNameOutsideTheCodePageIsRefused) {
         names.push_back(entry.path().filename().wstring());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::wstring>{L"Omega.log", omega}));
+}
+
+// Typed, a letter outside the ANSI code page is not taken at all.
+TEST_F(NativeWindow, LetterOutsideTheCodePageIsNotTyped) {
+    start();
+    typeCharacters(L"x\u03A9y");
+    EXPECT_EQ(focusReaches("xy"), "xy");
+}
+
+// A program whose name begins with a period has an empty title, and its boxes an empty caption.
+TEST_F(NativeWindow, EmptyTitleStaysEmptyInTheBoxes) {
+    std::filesystem::copy_file(ToolProcess::programPath(), m_work.path() / ".hidden.exe");
+    m_tool = std::make_unique<ToolProcess>(m_work.path().string(), ".\\.hidden.exe");
+    waitForTheWindow();
+    EXPECT_EQ(window().ownerText, "") << "the title of .hidden.exe";
+    typeText(work("missing.log"));
+    pressKeys("Tab Return");
+    const auto box = boxSaying("File not found.");
+    ASSERT_TRUE(box) << "no failure report under the empty title";
+    EXPECT_EQ(box->caption, "");
+    pressKeys("Return");
+    ASSERT_TRUE(boxGone());
+    pressKeys("Tab Return");
+    EXPECT_EQ(toolEnds(), DWORD{0}) << "Exit of .hidden.exe";
 }
 
 // A program at a path longer than 255 characters takes the first 255 for its title, nothing

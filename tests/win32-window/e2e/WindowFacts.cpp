@@ -9,6 +9,13 @@ std::string textOf(HWND window) {
     return text;
 }
 
+std::wstring wideTextOf(HWND window) {
+    wchar_t text[1024] = {};
+    SendMessageTimeoutW(window, WM_GETTEXT, sizeof text / sizeof text[0],
+                        reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, nullptr);
+    return text;
+}
+
 std::string classOf(HWND window) {
     char name[256] = {};
     GetClassNameA(window, name, sizeof name);
@@ -164,6 +171,7 @@ std::optional<DialogFacts> readDialog() {
     if (!name)
         name = GetDlgItem(dialog, 0x480);
     facts.name = name ? textOf(name) : "";
+    facts.wideName = name ? wideTextOf(name) : L"";
     const HWND readOnly = GetDlgItem(dialog, 0x410);
     facts.readOnlyBox = readOnly && IsWindowVisible(readOnly);
     if (const HWND types = GetDlgItem(dialog, 0x470))

@@ -19,6 +19,8 @@ inline constexpr char MainCaption[] = ZENTU_TEXT_CAPTION;
 inline constexpr char ApplicationTitle[] = "Convertfromzentu";
 
 std::string textOf(HWND window);
+// The text in UTF-16, letters outside the ANSI code page and all.
+std::wstring wideTextOf(HWND window);
 std::string classOf(HWND window);
 RECT windowRect(HWND window);
 // A child's rectangle relative to its parent's client area.
@@ -80,6 +82,7 @@ struct DialogFacts {
     bool sizable = false;
     std::string ownerText;
     std::string name;
+    std::wstring wideName;
     bool readOnlyBox = false;
     std::string filter;
 };
