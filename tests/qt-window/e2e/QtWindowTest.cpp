@@ -110,9 +110,11 @@ protected:
     // 2 s: the window manager frames it as it comes up.
     testing::AssertionResult centredOnTheScreen(unsigned long window) {
         long dx = 0, dy = 0;
+        std::optional<XScreen::Geometry> inside;
+        std::optional<XScreen::FrameExtents> frame;
         for (int attempt = 0; attempt < 20; ++attempt) {
-            const auto frame = m_screen.frameExtents(window);
-            const auto inside = m_screen.geometry(window);
+            frame = m_screen.frameExtents(window);
+            inside = m_screen.geometry(window);
             if (frame && inside) {
                 // Twice the offset of the whole window's centre from the screen's.
                 dx = 2 * (inside->x - frame->left) + inside->width + frame->left + frame->right -
@@ -124,8 +126,14 @@ protected:
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        return testing::AssertionFailure() << "the whole window's centre is off the screen's by ("
-                                           << dx << ", " << dy << ") half pixels";
+        auto failure = testing::AssertionFailure()
+                       << "the whole window's centre is off the screen's by (" << dx << ", " << dy
+                       << ") half pixels";
+        if (inside && frame)
+            failure << ": its inside is " << inside->width << "x" << inside->height << " at "
+                    << inside->x << "," << inside->y << ", its frame " << frame->left << ","
+                    << frame->right << "," << frame->top << "," << frame->bottom;
+        return failure;
     }
 
     // The log at path is now its correction, with the untouched log as its backup.
@@ -245,8 +253,9 @@ class ScreenshotOnFailure : public testing::EmptyTestEventListener {
     void OnTestEnd(const testing::TestInfo &test) override {
         if (!test.result()->Failed())
             return;
-        const auto path = screenshots() / (std::string(test.test_suite_name()) + "." + test.name() +
-                                           "-failure.png");
+        std::string name = std::string(test.test_suite_name()) + "." + test.name() + "-failure.png";
+        std::replace(name.begin(), name.end(), '/', '-');
+        const auto path = screenshots() / name;
         if (x("import -window root " + quoted(path.string())))
             std::printf("(screen at the failure: %s)\n", path.c_str());
     }
