@@ -284,7 +284,8 @@ void sendStop(int signal) {
 
 // A Ctrl+C, kill or hangup while a log is converted stops the copy: the log is as it was, no
 // temporary file is left, the user is told, and no later log is begun. One that comes after
-// the corrected log is in place ends the run after it.
+// the point of no return lets the conversion finish with "All right!" and ends the run after
+// it, saying so.
 TEST_F(CommandLineToolTest, StopSignalsPutTheLogBackAndEndTheRun) {
     const Bytes log = makeLog({makeRecord("20m", 14074000.0, 1), makeRecord("40m", 7074000.0, 2),
                                makeRecord("30m", 10136000.0, 3), makeRecord("80m", 3573000.0, 4),
@@ -324,7 +325,7 @@ TEST_F(CommandLineToolTest, StopSignalsPutTheLogBackAndEndTheRun) {
                 EXPECT_EQ(namesBut({"a.log", "b.log"}), std::vector<std::string>{});
             } else {
                 EXPECT_EQ(out.str(), "a.log: All right!\n");
-                EXPECT_EQ(err.str(), "");
+                EXPECT_EQ(err.str(), "convert-from-zentu: stopped after a.log.\n");
                 EXPECT_EQ(test::readFile("a.log"), corrected(log));
                 EXPECT_EQ(test::readFile("a.log.old"), log);
                 EXPECT_EQ(namesBut({"a.log", "a.log.old", "b.log"}), std::vector<std::string>{});

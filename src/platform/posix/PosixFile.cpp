@@ -4,6 +4,7 @@
 #include "IoErrorCode.h"
 #include "PosixErrorCode.h"
 #include "PosixRename.h"
+#include "RetryOnInterrupt.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -17,7 +18,7 @@ namespace {
 
 struct stat statOf(int fd) {
     struct stat st {};
-    if (::fstat(fd, &st) != 0)
+    if (retryOnInterrupt([&] { return ::fstat(fd, &st); }) != 0)
         throwErrno(errno);
     return st;
 }
@@ -34,12 +35,10 @@ PosixFile::~PosixFile() {
 void PosixFile::read(std::span<std::uint8_t> buffer) {
     std::size_t done = 0;
     while (done < buffer.size()) {
-        const ssize_t n = ::read(m_fd, buffer.data() + done, buffer.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
+        const ssize_t n = retryOnInterrupt(
+            [&] { return ::read(m_fd, buffer.data() + done, buffer.size() - done); });
+        if (n < 0)
             throwErrno(errno);
-        }
         if (n == 0)
             throw EInOutError(IoErrorCode::ReadBeyondEndOfFile);
         done += static_cast<std::size_t>(n);
@@ -47,14 +46,19 @@ void PosixFile::read(std::span<std::uint8_t> buffer) {
 }
 
 void PosixFile::write(std::span<const std::uint8_t> buffer) {
-    ssize_t n;
-    do {
-        n = ::write(m_fd, buffer.data(), buffer.size());
-    } while (n < 0 && errno == EINTR);
-    if (n < 0)
-        throwErrno(errno);
-    if (static_cast<std::size_t>(n) < buffer.size())
-        throw EInOutError(IoErrorCode::ShortWrite);
+    // One call for the whole buffer. Only after a write that took part of it (the disk or the
+    // file-size limit was reached halfway) is the rest written, so that the next call fails
+    // with the reason.
+    std::size_t done = 0;
+    while (done < buffer.size()) {
+        const ssize_t n = retryOnInterrupt(
+            [&] { return ::write(m_fd, buffer.data() + done, buffer.size() - done); });
+        if (n < 0)
+            throwErrno(errno);
+        if (n == 0)
+            throw EInOutError(IoErrorCode::ShortWrite);
+        done += static_cast<std::size_t>(n);
+    }
 }
 
 std::uint64_t PosixFile::position() {
@@ -69,7 +73,7 @@ std::uint64_t PosixFile::size() {
 }
 
 void PosixFile::flush() {
-    if (::fsync(m_fd) != 0)
+    if (retryOnInterrupt([&] { return ::fsync(m_fd); }) != 0)
         throwErrno(errno);
 }
 
@@ -77,7 +81,9 @@ void PosixFile::close() {
     if (m_fd < 0)
         return;
     const int fd = std::exchange(m_fd, -1);
-    if (::close(fd) != 0)
+    // Interrupted, the descriptor is closed all the same on Linux, and a second close could
+    // close another file's; the data of both files was synced before.
+    if (::close(fd) != 0 && errno != EINTR)
         throw EInOutError(IoErrorCode::CloseFailed);
 }
 
@@ -98,13 +104,17 @@ void PosixFile::setAttributes(const FileAttributes &attributes) {
     // as for a copy made by any other program.
     const auto owner = static_cast<uid_t>(attributes.owner);
     const auto group = static_cast<gid_t>(attributes.group);
-    if (attributes.owner >= 0 && ::fchown(m_fd, owner, group) != 0) {
+    if (attributes.owner >= 0 &&
+        retryOnInterrupt([&] { return ::fchown(m_fd, owner, group); }) != 0) {
         if (errno != EPERM)
             throwErrno(errno);
-        if (::fchown(m_fd, static_cast<uid_t>(-1), group) != 0 && errno != EPERM)
+        if (retryOnInterrupt([&] { return ::fchown(m_fd, static_cast<uid_t>(-1), group); }) != 0 &&
+            errno != EPERM)
             throwErrno(errno);
     }
-    if (::fchmod(m_fd, static_cast<mode_t>(attributes.permissions & 0777)) != 0)
+    if (retryOnInterrupt([&] {
+            return ::fchmod(m_fd, static_cast<mode_t>(attributes.permissions & 0777));
+        }) != 0)
         throwErrno(errno);
 }
 

@@ -40,30 +40,32 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent) {
 }
 
 void TForm1::ConvertButtonClick() {
-    // A logout's SIGTERM or SIGHUP during the conversion stops it and puts the log back; then
-    // the window ends as the signal would have ended it, before any box.
+    // A logout's SIGTERM or SIGHUP while the files are worked on stops the conversion and puts
+    // the log back. The signals are given back before any box, so that one more ends the window
+    // at once; once the box is dismissed, the window ends as the request would have ended it. So
+    // a request that came too late to stop the conversion never hides its outcome.
     StopSignals stopSignals;
-    const auto endIfStopped = [&] {
-        stopSignals.release();
-        StopSignals::endProcessIfStopped();
-    };
     try {
         // The outcome is what the box shows; there is nothing else to do with it here.
         static_cast<void>(
             CorrectLogFile(eightBitPath(ui.OpenEdit->text()), [&](const std::string &text) {
-                endIfStopped();
+                stopSignals.release();
                 showInformationBox(this, QString::fromStdString(text));
             }));
     } catch (...) {
-        endIfStopped();
+        stopSignals.release();
         FailureReport *report = FailureReport::ofApplication();
         // Without an application that reports, as under a bare QApplication, it goes on as ever.
-        if (!report)
+        if (!report) {
+            StopSignals::endProcessIfStopped();
             throw;
+        }
         report->showFailureReport(std::current_exception());
+        StopSignals::endProcessIfStopped();
         return;
     }
-    endIfStopped();
+    stopSignals.release();
+    StopSignals::endProcessIfStopped();
 }
 
 void TForm1::ExitButtonClick() {
