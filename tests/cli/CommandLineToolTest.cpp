@@ -268,6 +268,42 @@ TEST_F(CommandLineToolTest, QuotesNamesWithControlCharacters) {
     EXPECT_EQ(out.str().substr(0, out.str().find('\n') + 1), "'a'$'\\n''b: Error!':\n");
 }
 
+// Quoted too, byte by byte as GNU ls does: the C1 controls that a terminal acts on, the
+// bidirectional marks and overrides that show a name reordered ("gol.exe" for "exe.log"), and
+// bytes that are no UTF-8. Letters of any script are printed as they are.
+TEST_F(CommandLineToolTest, QuotesC1ControlsBidirectionalOverridesAndInvalidUtf8) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows names are in the 8-bit code page";
+#endif
+    const struct {
+        const char *name;
+        const char *printed;
+    } cases[] = {
+        {"csi\xC2\x9B"
+         "2J.log",
+         "'csi'$'\\302\\233''2J.log'"},
+        {"line\xC2\x85next.log", "'line'$'\\302\\205''next.log'"},
+        {"report\xE2\x80\xAEgol.exe", "'report'$'\\342\\200\\256''gol.exe'"},
+        {"\xE2\x81\xA6"
+         "isolate.log",
+         "$'\\342\\201\\246''isolate.log'"},
+        {"mark\xE2\x80\x8F.log", "'mark'$'\\342\\200\\217''.log'"},
+        {"latin1-\xFC.log", "'latin1-'$'\\374''.log'"},
+        {"cut-\xE2\x80.log", "'cut-'$'\\342\\200''.log'"},
+        {"overlong-\xC0\xAF.log", "'overlong-'$'\\300\\257''.log'"},
+        {"surrogate-\xED\xA0\x80.log", "'surrogate-'$'\\355\\240\\200''.log'"},
+        {"it's\xC2\x85.log", "'it'\\''s'$'\\302\\205''.log'"},
+        {"M\xC3\xBCller \xCE\xB1\xE2\x82\xAC\xF0\x9F\x93\xBB.log",
+         "M\xC3\xBCller \xCE\xB1\xE2\x82\xAC\xF0\x9F\x93\xBB.log"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.printed);
+        EXPECT_EQ(run({c.name}), CommandLineTool::ExitFailure);
+        EXPECT_EQ(out.str(), "");
+        EXPECT_EQ(err.str(), std::string(c.printed) + ": File not found.\n");
+    }
+}
+
 #ifdef _WIN32
 // The console's events reach a process on a thread of the system's; the process test sends
 // them. Here the request they make is made directly.
