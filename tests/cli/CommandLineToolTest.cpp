@@ -4,6 +4,7 @@
 #include "EInOutError.h"
 #include "ForwardingFile.h"
 #include "ForwardingFileSystem.h"
+#include "InterruptingFileSystem.h"
 #include "IoErrorCode.h"
 #include "LogFixtures.h"
 #include "StopRequest.h"
@@ -42,11 +43,6 @@ public:
     std::string failMoveOf;
     // Called when a log is opened; may throw.
     std::function<void(const std::string &path)> onOpenLog = [](const std::string &) {};
-    // Called before each record written to a corrected log (counting from 1), and when it is
-    // flushed (0).
-    std::function<void(int record)> onWrite = [](int) {};
-    // Called when the folder of a moved log is synced.
-    std::function<void()> onSyncFolder = [] {};
 
     std::unique_ptr<File> openLog(const std::string &path) override {
         onOpenLog(path);
@@ -56,18 +52,14 @@ public:
         const auto of = [&](const std::string &log) {
             return !log.empty() && startsWith(path, log + ".~");
         };
-        return std::make_unique<Corrected>(ForwardingFileSystem::createNew(path), *this,
-                                           of(failWriteOf), of(failCloseOf));
+        return std::make_unique<Corrected>(ForwardingFileSystem::createNew(path), of(failWriteOf),
+                                           of(failCloseOf));
     }
     void rename(const std::string &from, const std::string &to) override {
         if (!failMoveOf.empty() && to == failMoveOf)
             throw EInOutError(IoErrorCode::CantResolveFilename,
                               "Too many levels of symbolic links");
         ForwardingFileSystem::rename(from, to);
-    }
-    void syncFolder(const std::string &path) override {
-        onSyncFolder();
-        ForwardingFileSystem::syncFolder(path);
     }
 
 private:
@@ -90,19 +82,13 @@ private:
 
     class Corrected final : public test::ForwardingFile {
     public:
-        Corrected(std::unique_ptr<File> file, FaultyFileSystem &fileSystem, bool failWrite,
-                  bool failClose)
-            : ForwardingFile(std::move(file)), m_fileSystem(fileSystem), m_failWrite(failWrite),
-              m_failClose(failClose) {}
+        Corrected(std::unique_ptr<File> file, bool failWrite, bool failClose)
+            : ForwardingFile(std::move(file)), m_failWrite(failWrite), m_failClose(failClose) {}
         void write(std::span<const std::uint8_t> buffer) override {
-            m_fileSystem.onWrite(++m_writes);
+            ++m_writes;
             if (m_failWrite && m_writes == 2)
                 throw EInOutError(IoErrorCode::DiskFull, "No space left on device");
             ForwardingFile::write(buffer);
-        }
-        void flush() override {
-            m_fileSystem.onWrite(0);
-            ForwardingFile::flush();
         }
         void close() override {
             ForwardingFile::close();
@@ -111,7 +97,6 @@ private:
         }
 
     private:
-        FaultyFileSystem &m_fileSystem;
         bool m_failWrite;
         bool m_failClose;
         int m_writes = 0;
@@ -318,48 +303,48 @@ void sendStop(int signal) {
 }
 #endif
 
-// A Ctrl+C, kill or hangup while a log is converted stops the copy: the log is as it was, no
-// temporary file is left, the user is told, and no later log is begun. One that comes after
-// the point of no return lets the conversion finish with "All right!" and ends the run after
-// it, saying so.
+// A Ctrl+C, kill or hangup after any operation of a conversion in turn. Up to the point of no
+// return it stops the copy: the log is as it was, no temporary file is left, and the user is
+// told. After it, through the moves, the conversion finishes with "All right!" and the run says
+// that it stopped after that log. Either way no later log is begun and the run ends by the
+// signal.
 TEST_F(CommandLineToolTest, StopSignalsPutTheLogBackAndEndTheRun) {
     const Bytes log = makeLog({makeRecord("20m", 14074000.0, 1), makeRecord("40m", 7074000.0, 2),
                                makeRecord("30m", 10136000.0, 3), makeRecord("80m", 3573000.0, 4),
                                makeRecord("10m", 28074000.0, 5)},
                               Bytes{7});
-    const struct {
-        const char *when;
-        int record; // the record before which the signal comes; 0: at the flush; -1: later
-    } moments[] = {{"first record", 1},
-                   {"middle", 3},
-                   {"last record", 5},
-                   {"flush", 0},
-                   {"after the move", -1}};
+    test::writeFile("a.log", log);
+    test::InterruptingFileSystem counting(systemFileSystem(), 0);
+    ASSERT_EQ(CommandLineTool(out, err, counting).run({"a.log"}), CommandLineTool::ExitSuccess);
+    const std::size_t operations = counting.operationNames().size();
+
     for (const int signal : StopSignalNumbers) {
-        for (const auto &moment : moments) {
-            SCOPED_TRACE(std::string(moment.when) + ", signal " + std::to_string(signal));
+        std::size_t stopped = 0;
+        std::size_t late = 0;
+        for (std::size_t after = 1; after <= operations; ++after) {
+            SCOPED_TRACE("signal " + std::to_string(signal) + " after operation " +
+                         std::to_string(after) + " (" + counting.operationNames()[after - 1] + ")");
             std::filesystem::remove("a.log.old");
             test::writeFile("a.log", log);
             test::writeFile("b.log", log);
-            fileSystem.onWrite = [&](int record) {
-                if (record == moment.record)
-                    sendStop(signal);
-            };
-            fileSystem.onSyncFolder = [&] {
-                if (moment.record < 0)
-                    sendStop(signal);
-            };
+            test::InterruptingFileSystem interrupting(systemFileSystem(), static_cast<int>(after),
+                                                      [&] { sendStop(signal); });
+            out.str({});
+            err.str({});
+            CommandLineTool tool(out, err, interrupting);
 
-            EXPECT_EQ(run({"a.log", "b.log"}), CommandLineTool::ExitFailure);
+            EXPECT_EQ(tool.run({"a.log", "b.log"}), CommandLineTool::ExitFailure);
             clearStopRequest();
 
-            EXPECT_EQ(stopSignal, signal);
-            if (moment.record >= 0) {
-                EXPECT_EQ(out.str(), "");
+            EXPECT_EQ(tool.stopSignal(), signal);
+            if (out.str().empty()) {
+                ++stopped;
+                EXPECT_EQ(late, 0u) << "stopped after a later stop had let the conversion finish";
                 EXPECT_EQ(err.str(), "a.log: Interrupted; the log was left as it was.\n");
                 EXPECT_EQ(test::readFile("a.log"), log);
                 EXPECT_EQ(namesBut({"a.log", "b.log"}), std::vector<std::string>{});
             } else {
+                ++late;
                 EXPECT_EQ(out.str(), "a.log: All right!\n");
                 EXPECT_EQ(err.str(), "convert-from-zentu: stopped after a.log.\n");
                 EXPECT_EQ(test::readFile("a.log"), corrected(log));
@@ -368,9 +353,10 @@ TEST_F(CommandLineToolTest, StopSignalsPutTheLogBackAndEndTheRun) {
             }
             EXPECT_EQ(test::readFile("b.log"), log);
         }
+        // A stop during the copy stops it; one during the moves lets them finish.
+        EXPECT_GT(stopped, 5u);
+        EXPECT_GT(late, 0u);
     }
-    fileSystem.onWrite = [](int) {};
-    fileSystem.onSyncFolder = [] {};
 
     // The signals are the system's again: a run without a stop goes through.
     std::filesystem::remove("a.log.old");
