@@ -16,7 +16,8 @@
 
 namespace zentu {
 
-TForm1::TForm1(QWidget *parent) : QWidget(parent) {
+TForm1::TForm1(QWidget *parent, FileSystem &fileSystem)
+    : QWidget(parent), m_fileSystem(fileSystem) {
     ui.setupUi(this);
     // A plain title bar: no system menu and no minimise, maximise or close buttons. Being a
     // window and not a dialog, it has no default button and Escape does nothing; the buttons
@@ -47,11 +48,13 @@ void TForm1::ConvertButtonClick() {
     StopSignals stopSignals;
     try {
         // The outcome is what the box shows; there is nothing else to do with it here.
-        static_cast<void>(
-            CorrectLogFile(eightBitPath(ui.OpenEdit->text()), [&](const std::string &text) {
+        static_cast<void>(CorrectLogFile(
+            eightBitPath(ui.OpenEdit->text()),
+            [&](const std::string &text) {
                 stopSignals.release();
                 showInformationBox(this, QString::fromStdString(text));
-            }));
+            },
+            m_fileSystem));
     } catch (...) {
         stopSignals.release();
         FailureReport *report = FailureReport::ofApplication();
