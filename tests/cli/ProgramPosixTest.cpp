@@ -339,10 +339,13 @@ TEST(ProgramPosixTest, ASignalEndsTheProgramWhileItsOutputIsBlocked) {
         int full[2];
         ASSERT_EQ(::pipe(full), 0);
         ASSERT_EQ(::fcntl(full[1], F_SETFL, O_NONBLOCK), 0);
+        // Large writes first, then single bytes for what room is left.
         const std::vector<char> filler(4096, 'x');
-        while (::write(full[1], filler.data(), filler.size()) > 0) {
+        for (const std::size_t size : {filler.size(), std::size_t{1}}) {
+            while (::write(full[1], filler.data(), size) > 0) {
+            }
+            ASSERT_EQ(errno, EAGAIN);
         }
-        ASSERT_EQ(errno, EAGAIN);
         ASSERT_EQ(::fcntl(full[1], F_SETFL, 0), 0);
 
         Program program(dir, {"a.log", "b.log"}, [&](posix_spawn_file_actions_t &actions) {
