@@ -5,7 +5,6 @@
 #include "EInOutError.h"
 #include "FailureReportText.h"
 #include "LogCheck.h"
-#include "LogPath.h"
 #include "QuotedName.h"
 #include "StopRequest.h"
 #include "StopSignals.h"
@@ -22,21 +21,16 @@ namespace zentu {
 
 namespace {
 
-// The failure's message as the companion reports it, with the period rule. On POSIX a code the
-// table has no words of its own for ("I/O error 1921") means nothing to the user; the system's
-// words follow it.
+// The failure's text as the companion reports it, with the period rule. A code the table has
+// no words of its own for ("I/O error 1921") means little to the user; the system's words
+// follow it. Every path in it is quoted like the log's name, to keep one line.
 std::string failureText(const std::exception_ptr &failure) {
     if (!failure)
         return failureReportText("Unknown failure");
     try {
         std::rethrow_exception(failure);
     } catch (const EInOutError &error) {
-        const std::string message = failureReportText(error.what());
-        const std::string bare = EInOutError::messageForCode(error.code());
-        if (EInOutError::hasOwnMessage(error.code()) || error.systemDescription().empty() ||
-            message.compare(0, bare.size(), bare) != 0)
-            return message;
-        return bare + " (" + error.systemDescription() + ")" + message.substr(bare.size());
+        return failureReportText(error, {.systemWords = true, .showPath = quotedName});
     } catch (const std::exception &error) {
         return failureReportText(error.what());
     } catch (...) {
@@ -165,15 +159,7 @@ bool CommandLineTool::reportingFailures(const std::string &log, const std::funct
 }
 
 void CommandLineTool::reportFailure(const std::string &log, const std::exception_ptr &failure) {
-    std::string message = failureText(failure);
-    // The backup's path in a message is quoted like the log's name, to keep one line.
-    const std::string backupPath = backupPathOf(log);
-    const std::string quotedBackupPath = quotedName(backupPath);
-    if (quotedBackupPath != backupPath) {
-        for (auto at = message.find(backupPath); at != std::string::npos;
-             at = message.find(backupPath, at + quotedBackupPath.size()))
-            message.replace(at, backupPath.size(), quotedBackupPath);
-    }
+    const std::string message = failureText(failure);
     // What went to standard output so far comes first when both streams share a terminal.
     m_out.flush();
     m_err << quotedName(log) << ": " << message << std::endl;

@@ -73,15 +73,12 @@ void copyRecords(File &log, File &output) {
 }
 
 // The failure of a step after the log was moved, with the log put back. When that fails too,
-// the message tells where the log is.
+// the failure tells where the log is.
 [[noreturn]] void failAfterMove(const EInOutError &failure, bool restored,
                                 const std::string &backupPath) {
     if (restored)
         throw failure;
-    throw EInOutError(failure.code(),
-                      std::string(failure.what()) +
-                          ". The log could not be put back and is now at " + backupPath,
-                      failure.systemDescription());
+    throw failure.withLogNowAt(backupPath);
 }
 
 // Deletes the old backup, moves the log to the backup path and the corrected log from
@@ -149,8 +146,9 @@ CorrectionResult CorrectLogFile(const std::string &logPath, const ShowMessage &s
     // holds, no other conversion holds the backup, and the backup is not the log itself.
     const std::unique_ptr<File> log = openHeldLog(fileSystem, logPath, backupPath);
     if (fileSystem.identityOf(backupPath) == log->identity())
-        throw EInOutError(IoErrorCode::AccessDenied,
-                          "The log and its backup " + backupPath + " are one file", {});
+        throw EInOutError(
+            IoErrorCode::AccessDenied,
+            EInOutError::Words{"The log and its backup ", backupPath, " are one file"}, {});
     if (fileSystem.isHeld(backupPath))
         throw EInOutError(IoErrorCode::SharingViolation);
 

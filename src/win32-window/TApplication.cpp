@@ -2,6 +2,7 @@
 
 #include "AnsiCodePage.h"
 #include "ApplicationTitle.h"
+#include "EInOutError.h"
 #include "FailureReportText.h"
 
 #include <exception>
@@ -168,6 +169,8 @@ void TApplication::showFailureReport(const std::string &message) {
 void TApplication::reportCurrentFailure() {
     try {
         throw;
+    } catch (const EInOutError &failure) {
+        showBox(failureReportText(failure), MB_OK | MB_ICONSTOP);
     } catch (const std::exception &failure) {
         showFailureReport(failure.what());
     } catch (...) {

@@ -12,6 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include "win32/Win32ErrorCode.h"
+#include "win32/WindowsApi.h"
+#endif
+
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
@@ -170,7 +175,7 @@ TEST_F(CommandLineToolTest, ConvertsEveryLogAndReportsEachFailureWithItsCause) {
     EXPECT_EQ(status, CommandLineTool::ExitFailure);
     EXPECT_EQ(stopSignal, 0);
 #ifdef _WIN32
-    const std::string Exists; // Windows users know the code itself
+    const std::string Exists = " (" + systemWordsFor(ERROR_ALREADY_EXISTS) + ")";
 #else
     const std::string Exists = " (File exists)";
 #endif
@@ -178,7 +183,8 @@ TEST_F(CommandLineToolTest, ConvertsEveryLogAndReportsEachFailureWithItsCause) {
     EXPECT_EQ(out.str(), "a.log: All right!\n"
                          "c.log: Error!\n"
                          "e.log: All right!\n");
-    // A code outside the table carries the system's words; one inside keeps its own.
+    // A code outside the table carries the system's words, on every system; one inside keeps
+    // its own.
     EXPECT_EQ(err.str(),
               "missing.log: File not found.\n"
               "b.log: I/O error 183" +
@@ -241,11 +247,16 @@ TEST_F(CommandLineToolTest, QuotesNamesWithControlCharacters) {
     test::writeFile(name, ThreeRecords);
     fileSystem.failMoveOf = "tab\there";
     test::writeFile("tab\there", ThreeRecords);
+    // A backup that is the log itself, named in the failure's words.
+    test::writeFile("link\there", ThreeRecords);
+    std::filesystem::create_hard_link("link\there", "link\there.old");
 
-    EXPECT_EQ(run({name, "tab\there", "es\033c"}), CommandLineTool::ExitFailure);
+    EXPECT_EQ(run({name, "tab\there", "link\there", "es\033c"}), CommandLineTool::ExitFailure);
     EXPECT_EQ(out.str(), "'a'$'\\n''b: Error!': All right!\n");
     EXPECT_EQ(err.str(), "'tab'$'\\t''here': I/O error 1921 (Too many levels of symbolic links). "
                          "The log could not be put back and is now at 'tab'$'\\t''here.old'.\n"
+                         "'link'$'\\t''here': The log and its backup 'link'$'\\t''here.old' are "
+                         "one file.\n"
                          "'es'$'\\033''c': File not found.\n");
     EXPECT_EQ(test::readFile(name), corrected(ThreeRecords));
 
