@@ -337,7 +337,7 @@ TEST(ProgramPosixTest, ASignalEndsTheProgramWhileItsOutputIsBlocked) {
         sample.placeAt(dir.path() / "b.log");
         fs::remove(dir.path() / "a.log.old");
         int full[2];
-        ASSERT_EQ(::pipe(full), 0);
+        ASSERT_EQ(::pipe2(full, O_CLOEXEC), 0);
         ASSERT_EQ(::fcntl(full[1], F_SETFL, O_NONBLOCK), 0);
         // Large writes first, then single bytes for what room is left.
         const std::vector<char> filler(4096, 'x');
@@ -352,21 +352,28 @@ TEST(ProgramPosixTest, ASignalEndsTheProgramWhileItsOutputIsBlocked) {
             posix_spawn_file_actions_adddup2(&actions, full[1], STDOUT_FILENO);
         });
         ::close(full[1]);
-        const auto converted = [&] {
-            return fs::exists(dir.path() / "a.log.old") &&
-                   namesBut(dir.path(), {"a.log", "a.log.old", "b.log"}).empty();
+        // Sent only once the program waits in its write to the pipe, the conversion done: a
+        // signal during the conversion is a stop request, which ends it only after its output.
+        const std::string waitChannel = "/proc/" + std::to_string(program.pid()) + "/wchan";
+        const auto blockedOnThePipe = [&] {
+            std::ifstream channel(waitChannel);
+            std::string function;
+            channel >> function;
+            return function.find("pipe_write") != std::string::npos;
         };
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!converted() && !program.ended() && std::chrono::steady_clock::now() < deadline)
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!blockedOnThePipe() && !program.ended() &&
+               std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         ASSERT_FALSE(program.ended()) << "the program did not wait on its output";
+        ASSERT_TRUE(blockedOnThePipe()) << "the program never waited on its output";
 
         ASSERT_EQ(::kill(program.pid(), signal), 0);
         deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!program.ended() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         EXPECT_TRUE(program.ended()) << "the signal did not end the program";
+        // A reader that goes lets the write of a program that lived on fail.
         ::close(full[0]);
         const Ending ending = program.wait();
 
