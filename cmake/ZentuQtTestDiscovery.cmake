@@ -6,7 +6,9 @@ if(NOT EXISTS "${ZENTU_TEST_PROGRAM}")
     return()
 endif()
 
+# Listed again when the program, these settings or this script changed.
 if(NOT EXISTS "${ZENTU_TEST_LIST}" OR NOT "${ZENTU_TEST_LIST}" IS_NEWER_THAN "${ZENTU_TEST_PROGRAM}"
+   OR NOT "${ZENTU_TEST_LIST}" IS_NEWER_THAN "${ZENTU_TEST_SETTINGS}"
    OR NOT "${ZENTU_TEST_LIST}" IS_NEWER_THAN "${CMAKE_CURRENT_LIST_FILE}")
     execute_process(COMMAND ${ZENTU_TEST_RUNNER} "${ZENTU_TEST_PROGRAM}" -functions
                     WORKING_DIRECTORY "${ZENTU_TEST_WORKING_DIRECTORY}"
@@ -26,6 +28,9 @@ if(NOT EXISTS "${ZENTU_TEST_LIST}" OR NOT "${ZENTU_TEST_LIST}" IS_NEWER_THAN "${
     foreach(argument IN LISTS ZENTU_TEST_RUNNER)
         string(APPEND runner " [==[${argument}]==]")
     endforeach()
+    # Skipped: nothing failed, something was skipped, and nothing passed but the set-up and
+    # clean-up functions (a row of a data-driven function that ran makes it a pass).
+    set(skipped "Totals: [0-2] passed, 0 failed, [1-9][0-9]* skipped")
     set(script "")
     foreach(function IN LISTS functions)
         string(REPLACE "()" "" function "${function}")
@@ -35,7 +40,7 @@ if(NOT EXISTS "${ZENTU_TEST_LIST}" OR NOT "${ZENTU_TEST_LIST}" IS_NEWER_THAN "${
             "${function})\n"
             "set_tests_properties([==[${test}]==] PROPERTIES TIMEOUT 120 "
             "WORKING_DIRECTORY [==[${ZENTU_TEST_WORKING_DIRECTORY}]==] "
-            "SKIP_REGULAR_EXPRESSION [==[SKIP   : ]==])\n")
+            "SKIP_REGULAR_EXPRESSION [==[${skipped}]==])\n")
     endforeach()
     file(WRITE "${ZENTU_TEST_LIST}" "${script}")
 endif()

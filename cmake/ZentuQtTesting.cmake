@@ -22,6 +22,7 @@ function(zentu_add_qt_test name)
         "set(ZENTU_TEST_RUNNER [==[${ZENTU_QT_TEST_RUNNER}]==])\n"
         "set(ZENTU_TEST_LIST [==[${base}_functions.cmake]==])\n"
         "set(ZENTU_TEST_WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==])\n"
+        "set(ZENTU_TEST_SETTINGS [==[${base}_include.cmake]==])\n"
         "include([==[${ZENTU_QT_DISCOVERY_SCRIPT}]==])\n")
     file(GENERATE OUTPUT ${base}_include.cmake CONTENT "${content}")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${base}_include.cmake)
