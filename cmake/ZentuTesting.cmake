@@ -48,8 +48,8 @@ endfunction()
 # zentu_add_test(NAME SOURCES ... [LIBRARIES ...] [PROPERTIES ...])
 # One GoogleTest executable, each of whose test cases is a CTest test of its own, named
 # NAME.Suite.Case, with the test properties given (a case that calls GTEST_SKIP() counts as
-# skipped). The cases are listed when CTest starts, so a program that lists none, or cannot run
-# to list them, fails the run.
+# skipped). The cases are listed when CTest starts (again after each build of the program); a
+# program that cannot run to list them stops the run.
 function(zentu_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;PROPERTIES" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
