@@ -55,14 +55,16 @@ function(zentu_add_test name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main
                           zentu_warnings)
-    set(properties ${ARG_PROPERTIES})
+    set(properties "")
     set(timeout 60)
     if(ZENTU_WINE_PREFIX)
         set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${ZENTU_WINE_RUNNER}")
-        list(APPEND properties ${ZENTU_WINE_TEST_PROPERTIES})
+        set(properties ${ZENTU_WINE_TEST_PROPERTIES})
         # The first listing makes its prefix.
         set(timeout 300)
     endif()
+    # Those given come last, so that they may replace the prefix's (a prefix of its own, say).
+    list(APPEND properties ${ARG_PROPERTIES})
     # A parameter's name is its case's name (Suite.Case/Name), never its printed value.
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${timeout}
                          NO_PRETTY_VALUES TEST_PREFIX "${name}." PROPERTIES ${properties})
