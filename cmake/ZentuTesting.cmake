@@ -1,5 +1,3 @@
-include(GoogleTest)
-
 # GoogleTest: the installed package on a native build; built from Debian's source package when
 # cross-building, where no prebuilt library fits the target.
 if(CMAKE_CROSSCOMPILING)
@@ -21,35 +19,55 @@ if(CMAKE_CROSSCOMPILING)
 else()
     find_package(GTest REQUIRED)
 endif()
+include(GoogleTest)
 
 # Under Wine every test runs in one fresh prefix of this build, made before the first test and
-# whose server is stopped after the last (scripts/wine.sh).
+# whose server is stopped after the last (scripts/wine.sh). The test cases of a program are
+# listed when CTest starts, before that prefix exists: the listing runs in a prefix of its own,
+# made once and kept.
 if(WIN32 AND CMAKE_CROSSCOMPILING_EMULATOR)
     set(ZENTU_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine)
     set(ZENTU_WINE_SCRIPT ${PROJECT_SOURCE_DIR}/scripts/wine.sh)
+    set(ZENTU_WINE_RUNNER bash ${ZENTU_WINE_SCRIPT} run ${CMAKE_BINARY_DIR}/wine-listing)
     add_test(NAME wine_prefix COMMAND bash ${ZENTU_WINE_SCRIPT} prefix ${ZENTU_WINE_PREFIX})
     add_test(NAME wine_server_stop COMMAND bash ${ZENTU_WINE_SCRIPT} stop ${ZENTU_WINE_PREFIX})
     set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine)
     set_tests_properties(wine_server_stop PROPERTIES FIXTURES_CLEANUP wine)
+    # The properties of a test that runs in that prefix.
+    set(ZENTU_WINE_TEST_PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT
+                                   "WINEPREFIX=${ZENTU_WINE_PREFIX}")
 endif()
 
 # zentu_use_wine_prefix(NAME) gives the test NAME the Wine prefix of this build, when it has one.
 function(zentu_use_wine_prefix name)
     if(ZENTU_WINE_PREFIX)
-        set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine
-                             ENVIRONMENT "WINEPREFIX=${ZENTU_WINE_PREFIX};WINEDEBUG=-all")
+        set_tests_properties(${name} PROPERTIES ${ZENTU_WINE_TEST_PROPERTIES})
     endif()
 endfunction()
 
-# zentu_add_test(NAME SOURCES ... [LIBRARIES ...])
-# One test executable, registered with CTest under its name.
+# zentu_add_test(NAME SOURCES ... [LIBRARIES ...] [PROPERTIES ...])
+# One GoogleTest executable, each of whose test cases is a CTest test of its own, named
+# NAME.Suite.Case, with the test properties given (a case that calls GTEST_SKIP() counts as
+# skipped). The cases are listed when CTest starts (again after each build of the program); a
+# program that cannot run to list them stops the run.
 function(zentu_add_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;PROPERTIES" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main
                           zentu_warnings)
-    add_test(NAME ${name} COMMAND ${name})
-    zentu_use_wine_prefix(${name})
+    set(properties "")
+    set(timeout 60)
+    if(ZENTU_WINE_PREFIX)
+        set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${ZENTU_WINE_RUNNER}")
+        set(properties ${ZENTU_WINE_TEST_PROPERTIES})
+        # The first listing makes its prefix.
+        set(timeout 300)
+    endif()
+    # Those given come last, so that they may replace the prefix's (a prefix of its own, say).
+    list(APPEND properties ${ARG_PROPERTIES})
+    # A parameter's name is its case's name (Suite.Case/Name), never its printed value.
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${timeout}
+                         NO_PRETTY_VALUES TEST_PREFIX "${name}." PROPERTIES ${properties})
 endfunction()
 
 # The end-to-end tests of a window drive the real program in one X session of this build (Xvfb

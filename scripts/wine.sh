@@ -2,13 +2,18 @@
 # The Wine set-up that every Windows test shares: Debian's 64-bit runner, quiet, and a prefix
 # without Mono or Gecko (the programs need neither, and a fresh prefix would try to fetch them).
 #
-#   scripts/wine.sh prefix DIR          makes a fresh prefix in DIR; fails when Wine cannot start
+#   scripts/wine.sh prefix DIR          makes a fresh prefix in DIR and keeps its server running;
+#                                       fails when Wine cannot start
 #   scripts/wine.sh window-prefix DIR   the same for programs with windows, on the X display in
-#                                       use, with a server kept running until "stop"
+#                                       use
 #   scripts/wine.sh stop DIR            stops the Wine server of the prefix in DIR
-#   scripts/wine.sh window-run DIR PROGRAM...
-#                                       runs the Windows PROGRAM in that prefix in DIR (made on
-#                                       the spot when there is none, to list a test's cases)
+#   scripts/wine.sh run DIR PROGRAM [ARGS...]
+#                                       runs PROGRAM under Wine in the prefix WINEPREFIX names
+#                                       or, when it names none, in DIR, made the first time
+#   scripts/wine.sh window-run DIR PROGRAM [ARGS...]
+#                                       runs the Windows PROGRAM in the prefix for windows in DIR
+#                                       (made on the spot when there is none, to list a test's
+#                                       cases)
 #
 # Sourced, it sets wine, wineserver and the variables, and defines the functions below.
 
@@ -64,9 +69,29 @@ wine_stop() {
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     set -euo pipefail
     case ${1:-} in
-    prefix) wine_prefix "$2" ;;
+    prefix)
+        # Its server stays up until stop: every test case starts a Wine process of its own.
+        wine_prefix "$2"
+        timeout 60 "$wineserver" -w
+        # The server and the services that the first program starts stay: neither may hold
+        # the output of a test, which the test runner waits to see closed.
+        "$wineserver" -p </dev/null >/dev/null 2>&1
+        timeout 60 "$wine" cmd /c exit </dev/null >/dev/null 2>&1
+        ;;
     window-prefix) wine_window_prefix "$2" ;;
     stop) wine_stop "$2" ;;
+    run)
+        if [ -z "${WINEPREFIX:-}" ]; then
+            # Nothing but the program may write to standard output.
+            if [ ! -f "$2.ready" ]; then
+                wine_prefix "$2" >&2 || exit 1
+                touch "$2.ready"
+            fi
+            export WINEPREFIX=$2
+        fi
+        shift 2
+        exec "$wine" "$@"
+        ;;
     window-run)
         # The helpers the first window of a prefix starts (its desktop, say) outlive the program
         # and would hold its output open: the output goes through files.
@@ -81,6 +106,6 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
         rm -f "$output" "$errors"
         exit "$code"
         ;;
-    *) echo "usage: scripts/wine.sh prefix|window-prefix|stop|window-run DIR" >&2; exit 2 ;;
+    *) echo "usage: scripts/wine.sh prefix|window-prefix|stop|run|window-run DIR ..." >&2; exit 2 ;;
     esac
 fi

@@ -109,15 +109,20 @@ int CommandLineTool::run(const std::vector<std::string> &arguments,
 
 bool CommandLineTool::convert(const std::string &log) {
     const std::string name = quotedName(log);
-    // A Ctrl+C, kill or hangup from here on stops the copy and puts the log back; the process
-    // ends by it once the log is safe and the user has been told.
+    // A Ctrl+C, kill or hangup while the files are worked on stops the copy and puts the log
+    // back. The signals are given back before anything is printed, so that the companion ends at
+    // one as any program does while it waits on a full pipe or a stopped terminal; the process
+    // ends by a request once the log is safe and the user has been told.
     StopSignals stopSignals;
     bool allRight = false;
+    bool stopped = false;
     try {
         const ShowMessage showMessage = [&](const std::string &text) {
+            stopSignals.release();
             m_out << name << ": " << text << std::endl;
         };
         const CorrectionResult result = CorrectLogFile(log, showMessage, m_fileSystem);
+        stopSignals.release();
         switch (result.outcome) {
         case CorrectionOutcome::AllRight:
             allRight = true;
@@ -126,16 +131,22 @@ bool CommandLineTool::convert(const std::string &log) {
             reportFailure(log, result.failure);
             break;
         case CorrectionOutcome::Stopped:
+            stopped = true;
             m_out.flush();
             m_err << name << ": Interrupted; the log was left as it was." << std::endl;
             break;
         }
     } catch (...) {
+        stopSignals.release();
         reportFailure(log, std::current_exception());
     }
-    stopSignals.release();
-    // Also set when the signal came too late to stop the conversion: no further log is begun.
     m_stopSignal = stopRequest();
+    // A request that came too late to stop the conversion: its outcome stands as printed, and no
+    // further log is begun.
+    if (m_stopSignal != 0 && !stopped) {
+        m_out.flush();
+        m_err << ProgramName << ": stopped after " << name << '.' << std::endl;
+    }
     return allRight;
 }
 

@@ -13,6 +13,7 @@ int companionMain(const std::vector<std::string> &arguments, const std::vector<b
     // Before any log is opened: a closed descriptor 1 must not become a log's.
     ensureStandardDescriptors();
     ignoreBrokenPipes();
+    ignoreFileSizeLimitSignal();
 
     StandardStreamBuffer outBuffer(StandardStreamBuffer::Stream::Output);
     StandardStreamBuffer errBuffer(StandardStreamBuffer::Stream::Error);

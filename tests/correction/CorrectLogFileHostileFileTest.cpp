@@ -12,18 +12,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
-#include <iostream>
 #include <linux/fs.h>
+#include <map>
 #include <pwd.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace zentu {
@@ -67,60 +70,74 @@ std::string convertAndCheck(const std::string &path) {
     });
 }
 
+// The name of a table row's case: its name field, which is a C++ identifier.
+struct RowName {
+    template <typename Row>
+    std::string operator()(const testing::TestParamInfo<Row> &info) const {
+        return info.param.name;
+    }
+};
+
+// A kind of file that is no regular file, and how to make one at a path: "" or why it cannot be
+// made here.
+struct NotARegularFile {
+    const char *name;
+    std::function<std::string(const std::string &)> make;
+};
+
+class CorrectLogFileHostileKindTest : public testing::TestWithParam<NotARegularFile> {};
+
 // A pipe, a socket or a device is refused with "File access denied" before anything is
 // touched, the old backup included, and neither a conversion nor a check waits on it.
-TEST(CorrectLogFileHostileFileTest, RefusesWhatIsNotARegularFile) {
-    const struct {
-        const char *name;
-        std::function<std::string(const std::string &)> make; // "" or why it cannot be made
-    } kinds[] = {
-        {"pipe",
-         [](const std::string &path) {
-             return ::mkfifo(path.c_str(), 0666) == 0 ? "" : "mkfifo failed";
-         }},
-        {"socket",
-         [](const std::string &path) {
-             sockaddr_un address{};
-             address.sun_family = AF_UNIX;
-             if (path.size() >= sizeof address.sun_path)
-                 return "the temporary folder's path is too long for a socket's address";
-             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-             if (fd < 0)
-                 return "socket failed";
-             path.copy(address.sun_path, path.size());
-             const bool bound =
-                 ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
-             ::close(fd); // the socket file stays
-             return bound ? "" : "bind failed";
-         }},
-        // The node of /dev/null, made anew: making device nodes takes a privileged process.
-        {"device",
-         [](const std::string &path) {
-             return ::mknod(path.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0
-                        ? ""
-                        : "making a device node needs root (mknod failed)";
-         }},
-    };
-    for (const auto &kind : kinds) {
-        SCOPED_TRACE(kind.name);
-        test::TempDir dir;
-        const std::string log = dir.file("cq.log");
-        const Bytes oldBackup(500, 0xEE);
-        test::writeFile(log + ".old", oldBackup);
-        // A device needs root; a socket, a folder path short enough for its address.
-        if (const std::string why = kind.make(log); !why.empty()) {
-            ASSERT_NE(std::string(kind.name), "pipe") << why;
-            std::cout << "[  SKIPPED ] " << kind.name << ": " << why << '\n';
-            continue;
-        }
-        const std::string before = describe(log);
-
-        EXPECT_EQ(convertAndCheck(log), "EInOutError 5: File access denied; check 5");
-        EXPECT_EQ(describe(log), before);
-        EXPECT_EQ(test::readFile(log + ".old"), oldBackup);
-        EXPECT_EQ(dir.names(), (std::vector<std::string>{"cq.log", "cq.log.old"}));
+TEST_P(CorrectLogFileHostileKindTest, RefusesItBeforeTouchingAnything) {
+    test::TempDir dir;
+    const std::string log = dir.file("cq.log");
+    const Bytes oldBackup(500, 0xEE);
+    test::writeFile(log + ".old", oldBackup);
+    // A device needs root; a socket, a folder path short enough for its address.
+    if (const std::string why = GetParam().make(log); !why.empty()) {
+        ASSERT_NE(std::string(GetParam().name), "Pipe") << why;
+        GTEST_SKIP() << why;
     }
+    const std::string before = describe(log);
+
+    EXPECT_EQ(convertAndCheck(log), "EInOutError 5: File access denied; check 5");
+    EXPECT_EQ(describe(log), before);
+    EXPECT_EQ(test::readFile(log + ".old"), oldBackup);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"cq.log", "cq.log.old"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, CorrectLogFileHostileKindTest,
+    testing::Values(
+        NotARegularFile{"Pipe",
+                        [](const std::string &path) -> std::string {
+                            return ::mkfifo(path.c_str(), 0666) == 0 ? "" : "mkfifo failed";
+                        }},
+        NotARegularFile{
+            "Socket",
+            [](const std::string &path) -> std::string {
+                sockaddr_un address{};
+                address.sun_family = AF_UNIX;
+                if (path.size() >= sizeof address.sun_path)
+                    return "the temporary folder's path is too long for a socket's address";
+                const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                if (fd < 0)
+                    return "socket failed";
+                path.copy(address.sun_path, path.size());
+                const bool bound =
+                    ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+                ::close(fd); // the socket file stays
+                return bound ? "" : "bind failed";
+            }},
+        // The node of /dev/null, made anew: making device nodes takes a privileged process.
+        NotARegularFile{"Device",
+                        [](const std::string &path) -> std::string {
+                            return ::mknod(path.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0
+                                       ? ""
+                                       : "making a device node needs root (mknod failed)";
+                        }}),
+    RowName());
 
 // A log that is its own backup by a link would lose its data to the deletion of the old backup.
 // It is refused with a clear report, and nothing is touched.
@@ -181,93 +198,214 @@ struct ImmutableFlag {
     ~ImmutableFlag() { set(false); }
 };
 
+// A log that cannot be opened, how to make it (given the guard of its immutable flag): "" or
+// why it cannot be made here, and the report of a conversion of it.
+struct UnopenableLog {
+    const char *name;
+    std::function<std::string(const std::string &log, ImmutableFlag &flag)> make;
+    const char *report;
+};
+
+class CorrectLogFileHostileOpenTest : public testing::TestWithParam<UnopenableLog> {};
+
 // A log that cannot be opened for the conversion is refused with the backup kept byte for byte:
 // after a run that was killed once it had moved the log, the backup is the only whole copy.
-TEST(CorrectLogFileHostileFileTest, KeepsTheBackupWhenTheLogCannotBeOpened) {
+TEST_P(CorrectLogFileHostileOpenTest, KeepsTheBackup) {
+    test::TempDir dir;
+    const std::string log = dir.file("cq.log");
+    ImmutableFlag guard{log};
+    const Bytes backup = twoRecords();
+    test::writeFile(log + ".old", backup);
+    if (const std::string why = GetParam().make(log, guard); !why.empty())
+        GTEST_SKIP() << why;
+    const auto names = dir.names();
+    const std::string before = describe(log);
+
+    EXPECT_EQ(test::runConversion(log).toString(), GetParam().report);
+    EXPECT_EQ(test::readFile(log + ".old"), backup);
+    EXPECT_EQ(describe(log), before);
+    EXPECT_EQ(dir.names(), names);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Logs, CorrectLogFileHostileOpenTest,
+    testing::Values(
+        UnopenableLog{"Missing", [](const std::string &, ImmutableFlag &) { return std::string(); },
+                      "EInOutError 2: File not found"},
+        UnopenableLog{"DanglingLink",
+                      [](const std::string &log, ImmutableFlag &) {
+                          fs::create_symlink("nowhere.log", log);
+                          return std::string();
+                      },
+                      "EInOutError 2: File not found"},
+        UnopenableLog{"LinkToItself",
+                      [](const std::string &log, ImmutableFlag &) {
+                          fs::create_symlink("cq.log", log);
+                          return std::string();
+                      },
+                      "EInOutError 1921: I/O error 1921"},
+        UnopenableLog{"Immutable",
+                      [](const std::string &log, ImmutableFlag &flag) {
+                          test::writeFile(log, twoRecords());
+                          return std::string(
+                              flag.set(true) ? "" : "the file system takes no immutable flag");
+                      },
+                      "EInOutError 5: File access denied"}),
+    RowName());
+
+enum class User { Self, Nobody };
+
+// The mode of a log, its owner, who converts it, and the corrected log's mode.
+struct LogPermissions {
+    const char *name;
+    mode_t mode;
+    User owner;
+    User converter;
+    mode_t expected;
+};
+
+class CorrectLogFileHostileModeTest : public testing::TestWithParam<LogPermissions> {};
+
+// The corrected log gets the log's permission bits whatever the umask, and, converted by root,
+// its owner and group: a private log stays private, and its owner keeps it. The set-ID bits go
+// with the owner and group they belong to, and are dropped with them: a copy made by another
+// user must not run with the rights of the log's owner.
+TEST_P(CorrectLogFileHostileModeTest, KeepsPermissionsAndOwner) {
+    const LogPermissions c = GetParam();
+    const passwd *nobody = ::getpwnam("nobody");
+    const bool nobodyTakesPart = c.owner == User::Nobody || c.converter == User::Nobody;
+    if (nobodyTakesPart && (::geteuid() != 0 || !nobody))
+        GTEST_SKIP() << "a log of another user takes root and a user nobody";
+    // A mode the process cannot write to is refused for a user; root may write anyway.
+    if ((c.mode & 0200) == 0 && ::geteuid() != 0)
+        GTEST_SKIP() << "a log without write permission is converted by root only";
+    test::TempDir dir;
+    const std::string log = dir.file("cq.log");
+    test::writeFile(log, twoRecords());
+    const uid_t owner = c.owner == User::Nobody ? nobody->pw_uid : ::geteuid();
+    const gid_t group = c.owner == User::Nobody ? nobody->pw_gid : ::getegid();
+    ASSERT_EQ(::chown(log.c_str(), owner, group), 0);
+    ASSERT_EQ(::chmod(log.c_str(), c.mode), 0);
+    if (c.converter == User::Nobody) {
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    }
+
+    const std::string report = test::runInChild([&] {
+        ::umask(022);
+        if (c.converter == User::Nobody &&
+            (::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0))
+            return std::string("cannot become nobody");
+        return test::runConversion(log).toString();
+    });
+    EXPECT_EQ(report, "All right!");
+    EXPECT_EQ(test::readFile(log), corrected(twoRecords()));
+    struct stat st {};
+    ASSERT_EQ(::stat(log.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.expected);
+    EXPECT_EQ(st.st_uid, c.converter == User::Nobody ? nobody->pw_uid : owner);
+    EXPECT_EQ(st.st_gid, c.converter == User::Nobody ? nobody->pw_gid : group);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, CorrectLogFileHostileModeTest,
+    testing::Values(LogPermissions{"Mode600", 0600, User::Self, User::Self, 0600},
+                    LogPermissions{"Mode640", 0640, User::Self, User::Self, 0640},
+                    LogPermissions{"Mode666", 0666, User::Self, User::Self, 0666},
+                    LogPermissions{"Mode444", 0444, User::Self, User::Self, 0444},
+                    LogPermissions{"Mode600OfNobody", 0600, User::Nobody, User::Self, 0600},
+                    LogPermissions{"Mode4755", 04755, User::Self, User::Self, 04755},
+                    LogPermissions{"Mode2750", 02750, User::Self, User::Self, 02750},
+                    LogPermissions{"Mode1644", 01644, User::Self, User::Self, 01644},
+                    LogPermissions{"Mode6755OfNobody", 06755, User::Nobody, User::Self, 06755},
+                    LogPermissions{"Mode6777ByNobody", 06777, User::Self, User::Nobody, 0777}),
+    RowName());
+
+// The extended attributes of a file at path, by name; a security label is the folder's, not the
+// file's, and is left out.
+std::map<std::string, Bytes> extendedAttributesAt(const std::string &path) {
+    std::map<std::string, Bytes> attributes;
+    std::vector<char> names(65536);
+    const ssize_t size = ::listxattr(path.c_str(), names.data(), names.size());
+    for (ssize_t at = 0; at < size;) {
+        const std::string name(names.data() + at);
+        at += static_cast<ssize_t>(name.size()) + 1;
+        if (name.rfind("security.", 0) == 0)
+            continue;
+        Bytes value(65536);
+        const ssize_t length = ::getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+        value.resize(length < 0 ? 0 : static_cast<std::size_t>(length));
+        attributes[name] = value;
+    }
+    return attributes;
+}
+
+// An access ACL as the system stores it (system.posix_acl_access or _default): owner rw, user
+// 12345 rw, group r, mask rw, others nothing.
+Bytes aclGranting(std::uint32_t user) {
+    Bytes acl;
+    const auto put = [&](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            acl.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    };
+    put(2, 4); // version
+    const struct {
+        std::uint16_t tag, permissions;
+        std::uint32_t id;
+    } entries[] = {{0x01, 6, 0xFFFFFFFF},
+                   {0x02, 6, user},
+                   {0x04, 4, 0xFFFFFFFF},
+                   {0x10, 6, 0xFFFFFFFF},
+                   {0x20, 0, 0xFFFFFFFF}};
+    for (const auto &entry : entries) {
+        put(entry.tag, 2);
+        put(entry.permissions, 2);
+        put(entry.id, 4);
+    }
+    return acl;
+}
+
+// The corrected log keeps the log's extended attributes, its ACL among them, so that a logger
+// that may append to the log through the ACL still may; and it has none the log has not, such
+// as an ACL inherited from the folder's default one.
+TEST(CorrectLogFileHostileFileTest, KeepsExtendedAttributesAndTheAcl) {
     const struct {
         const char *name;
-        // "" or why it cannot be made
-        std::function<std::string(const std::string &log, ImmutableFlag &flag)> make;
-        const char *report;
-    } cases[] = {
-        {"missing", [](const std::string &, ImmutableFlag &) { return ""; },
-         "EInOutError 2: File not found"},
-        {"dangling link",
-         [](const std::string &log, ImmutableFlag &) {
-             fs::create_symlink("nowhere.log", log);
-             return "";
-         },
-         "EInOutError 2: File not found"},
-        {"link to itself",
-         [](const std::string &log, ImmutableFlag &) {
-             fs::create_symlink("cq.log", log);
-             return "";
-         },
-         "EInOutError 1921: I/O error 1921"},
-        {"immutable",
-         [](const std::string &log, ImmutableFlag &flag) {
-             test::writeFile(log, twoRecords());
-             return flag.set(true) ? "" : "the file system takes no immutable flag";
-         },
-         "EInOutError 5: File access denied"},
-    };
+        bool logAcl;
+        bool folderDefaultAcl;
+    } cases[] = {{"an ACL of its own", true, false},
+                 {"no ACL, in a folder with a default ACL", false, true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         test::TempDir dir;
         const std::string log = dir.file("cq.log");
-        ImmutableFlag guard{log};
-        const Bytes backup = twoRecords();
-        test::writeFile(log + ".old", backup);
-        if (const std::string why = c.make(log, guard); !why.empty()) {
-            std::cout << "[  SKIPPED ] case " << c.name << ": " << why << '\n';
-            continue;
-        }
-        const auto names = dir.names();
-        const std::string before = describe(log);
-
-        EXPECT_EQ(test::runConversion(log).toString(), c.report);
-        EXPECT_EQ(test::readFile(log + ".old"), backup);
-        EXPECT_EQ(describe(log), before);
-        EXPECT_EQ(dir.names(), names);
-    }
-}
-
-// The corrected log gets the log's permission bits whatever the umask, and, converted by root,
-// its owner and group: a private log stays private, and its owner keeps it.
-TEST(CorrectLogFileHostileFileTest, KeepsPermissionsAndOwner) {
-    const passwd *nobody = ::getpwnam("nobody");
-    const struct {
-        mode_t mode;
-        bool otherUser;
-    } cases[] = {{0600, false}, {0640, false}, {0666, false}, {0444, false}, {0600, true}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << std::oct << c.mode << (c.otherUser ? " nobody" : ""));
-        if (c.otherUser && (::geteuid() != 0 || !nobody)) {
-            std::cout << "[  SKIPPED ] a log of another user: not root or no user nobody\n";
-            continue;
-        }
-        // A mode the process cannot write to is refused for a user; root may write anyway.
-        if ((c.mode & 0200) == 0 && ::geteuid() != 0)
-            continue;
-        test::TempDir dir;
-        const std::string log = dir.file("cq.log");
         test::writeFile(log, twoRecords());
-        const uid_t owner = c.otherUser ? nobody->pw_uid : ::geteuid();
-        const gid_t group = c.otherUser ? nobody->pw_gid : ::getegid();
-        ASSERT_EQ(::chown(log.c_str(), owner, group), 0);
-        ASSERT_EQ(::chmod(log.c_str(), c.mode), 0);
+        ASSERT_EQ(::chmod(log.c_str(), 0640), 0);
+        const std::string origin = "logger 2.1";
+        if (::setxattr(log.c_str(), "user.zentu.origin", origin.data(), origin.size(), 0) != 0)
+            GTEST_SKIP() << "the temporary folder's file system takes no user attributes: "
+                         << std::strerror(errno);
+        const Bytes acl = aclGranting(12345);
+        const Bytes folderAcl = aclGranting(23456);
+        if ((c.logAcl &&
+             ::setxattr(log.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0) ||
+            (c.folderDefaultAcl && ::setxattr(dir.path().c_str(), "system.posix_acl_default",
+                                              folderAcl.data(), folderAcl.size(), 0) != 0))
+            GTEST_SKIP() << "the temporary folder's file system takes no ACLs: "
+                         << std::strerror(errno);
+        const std::map<std::string, Bytes> before = extendedAttributesAt(log);
+        ASSERT_EQ(before.count("user.zentu.origin"), 1u);
+        ASSERT_EQ(before.count("system.posix_acl_access"), c.logAcl ? 1u : 0u);
+        struct stat original {};
+        ASSERT_EQ(::stat(log.c_str(), &original), 0);
 
-        const std::string report = test::runInChild([&] {
-            ::umask(022);
-            return test::runConversion(log).toString();
-        });
-        EXPECT_EQ(report, "All right!");
+        EXPECT_EQ(test::runConversion(log).toString(), "All right!");
+
         EXPECT_EQ(test::readFile(log), corrected(twoRecords()));
+        EXPECT_EQ(extendedAttributesAt(log), before);
+        EXPECT_EQ(extendedAttributesAt(log + ".old"), before);
         struct stat st {};
         ASSERT_EQ(::stat(log.c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, c.mode);
-        EXPECT_EQ(st.st_uid, owner);
-        EXPECT_EQ(st.st_gid, group);
+        EXPECT_EQ(st.st_mode & 07777, original.st_mode & 07777);
     }
 }
 

@@ -1,6 +1,7 @@
 // A conversion interrupted after each of its operations in turn: by a stop request, and by a
 // second conversion of the same log or of another one in the same folder.
 
+#include "ChangesOnDisk.h"
 #include "Conversion.h"
 #include "ConversionScene.h"
 #include "CorrectLogFile.h"
@@ -94,18 +95,6 @@ TEST(CorrectLogFileInterruptionTest, StopRequestAtEveryOperation) {
     EXPECT_EQ(test::readFile(scene.log), scene.corrected());
 }
 
-// What a conversion changed on disk: every operation that creates, deletes or moves a file.
-std::vector<std::string> changesIn(const test::FailingFileSystem &watched) {
-    std::vector<std::string> changes;
-    for (const auto &operation : watched.operations()) {
-        if (operation.name == "remove" || operation.name == "rename" ||
-            operation.name == "moveTo" || operation.name == "createNew" ||
-            operation.name == "write" || operation.name == "setAttributes")
-            changes.push_back(operation.name + " " + operation.path);
-    }
-    return changes;
-}
-
 // While a conversion holds its log, from opening it to closing it, a second conversion of the
 // same log fails at once with a sharing violation and changes nothing, whatever the first is
 // doing; a conversion of another log in the same folder is not held up.
@@ -126,7 +115,7 @@ TEST(CorrectLogFileInterruptionTest, SecondConversionAtEveryOperation) {
             test::FailingFileSystem watched(systemFileSystem(), 0, 0,
                                             test::FailingFileSystem::Mode::Once);
             second = test::runConversion(scene.log, watched);
-            secondChanges = changesIn(watched);
+            secondChanges = test::changesOnDisk(watched);
             third = test::runConversion(other);
         });
         EXPECT_EQ(test::runConversion(scene.log, interrupting).toString(), "All right!");

@@ -2,6 +2,7 @@
 // in two processes: one wins, the other fails at once with a sharing violation and changes
 // nothing, and the log is never lost or cut short.
 
+#include "ChangesOnDisk.h"
 #include "Conversion.h"
 #include "CorrectLogFile.h"
 #include "FailingFileSystem.h"
@@ -35,18 +36,12 @@ constexpr std::uint64_t Records = 8000;
 const std::string Refused = "EInOutError 32: I/O error 32";
 
 // A conversion of path through the system's file layer, reported as its outcome and, when it
-// changed anything (created, wrote, moved or deleted a file), " changed files".
+// changed anything on disk, " changed files".
 std::string convertAndWatch(const std::string &path) {
     test::FailingFileSystem watched(systemFileSystem(), 0, 0, test::FailingFileSystem::Mode::Once);
     std::string report = test::runConversion(path, watched).toString();
-    for (const auto &operation : watched.operations()) {
-        if (operation.name == "createNew" || operation.name == "write" ||
-            operation.name == "remove" || operation.name == "rename" ||
-            operation.name == "moveTo") {
-            report += " changed files";
-            break;
-        }
-    }
+    if (!test::changesOnDisk(watched).empty())
+        report += " changed files";
     return report;
 }
 

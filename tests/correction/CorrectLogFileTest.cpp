@@ -1,5 +1,6 @@
 #include "CorrectLogFile.h"
 
+#include "ChangesOnDisk.h"
 #include "Conversion.h"
 #include "FailingFileSystem.h"
 #include "LogFixtures.h"
@@ -184,17 +185,6 @@ TEST(CorrectLogFileTest, RefusesAPathWithAZeroByte) {
     }
 }
 
-// What a call did to the files: every operation that creates, deletes or moves one.
-std::vector<std::string> changesIn(const test::FailingFileSystem &watched) {
-    std::vector<std::string> changes;
-    for (const auto &operation : watched.operations()) {
-        if (operation.name == "remove" || operation.name == "rename" ||
-            operation.name == "moveTo" || operation.name == "createNew")
-            changes.push_back(operation.name + " " + operation.path);
-    }
-    return changes;
-}
-
 TEST(CorrectLogFileTest, RefusesAFolderWithoutTouchingIt) {
     test::TempDir dir;
     const std::string folder = dir.file("logs");
@@ -204,7 +194,7 @@ TEST(CorrectLogFileTest, RefusesAFolderWithoutTouchingIt) {
     // A folder moved away and back would look the same afterwards; the calls tell.
     test::FailingFileSystem watched(systemFileSystem(), 0, 0, test::FailingFileSystem::Mode::Once);
     EXPECT_EQ(runConversion(folder, watched).toString(), "EInOutError 5: File access denied");
-    EXPECT_EQ(changesIn(watched), std::vector<std::string>{});
+    EXPECT_EQ(test::changesOnDisk(watched), std::vector<std::string>{});
     EXPECT_TRUE(fs::is_directory(folder));
     EXPECT_EQ(readFile(folder + "/cq.log"), Bytes(312, 1));
     EXPECT_EQ(dir.names(), std::vector<std::string>{"logs"});
@@ -220,7 +210,7 @@ TEST(CorrectLogFileTest, MissingLogKeepsTheBackupAndReportsFileNotFound) {
 
     test::FailingFileSystem watched(systemFileSystem(), 0, 0, test::FailingFileSystem::Mode::Once);
     EXPECT_EQ(runConversion(log, watched).toString(), "EInOutError 2: File not found");
-    EXPECT_EQ(changesIn(watched), std::vector<std::string>{});
+    EXPECT_EQ(test::changesOnDisk(watched), std::vector<std::string>{});
     EXPECT_EQ(readFile(log + ".old"), backup);
     EXPECT_EQ(dir.names(), std::vector<std::string>{"cq.log.old"});
 }

@@ -1,5 +1,8 @@
 #include "MainUnit.h"
 
+#include "ChildProcess.h"
+#include "CorrectLogFile.h"
+#include "InterruptingFileSystem.h"
 #include "LogFixtures.h"
 #include "ModalBoxWatcher.h"
 #include "TFilenameEdit.h"
@@ -17,7 +20,10 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <csignal>
 #include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace zentu;
 using zentu::test::ModalBoxWatcher;
@@ -235,6 +241,65 @@ private slots:
         QFile::remove(typed);
         QFile::remove(typed + ".old");
         QFile::remove(lookAlike);
+    }
+
+    // A logout's SIGTERM while the files are worked on ends the window. During the copy it
+    // comes before any box, with the log put back; once the log is being moved into place, the
+    // conversion finishes and the window first shows "All right!", so that the user learns the
+    // log was converted, and ends by the signal once the box is dismissed.
+    void aStopEndsTheWindowAfterTheOutcomeIsShown_data() {
+        QTest::addColumn<bool>("late");
+        QTest::newRow("during the copy") << false;
+        QTest::newRow("during the moves") << true;
+    }
+    void aStopEndsTheWindowAfterTheOutcomeIsShown() {
+        QFETCH(bool, late);
+        const std::string log = QFile::encodeName(m_log).toStdString();
+        test::InterruptingFileSystem counting(systemFileSystem(), 0);
+        CorrectLogFile(
+            log, [](const std::string &) {}, counting);
+        const int operations = static_cast<int>(counting.operationNames().size());
+        test::writeFile(log, m_original);
+        QFile::remove(m_log + ".old");
+
+        int boxes[2];
+        QVERIFY(::pipe(boxes) == 0);
+        test::ChildProcess child([&]() -> std::string {
+            ::close(boxes[0]);
+            test::InterruptingFileSystem interrupting(systemFileSystem(), late ? operations : 1,
+                                                      [] { std::raise(SIGTERM); });
+            TForm1 form(nullptr, interrupting);
+            form.show();
+            QTest::keyClicks(form.findChild<TFilenameEdit *>(), m_log);
+            ModalBoxWatcher *watcher = nullptr;
+            ModalBoxWatcher answering([&](QWidget *box) {
+                const QByteArray text = watcher->text.toUtf8();
+                static_cast<void>(::write(boxes[1], text.data(), static_cast<size_t>(text.size())));
+                ModalBoxWatcher::pressKey(box, Qt::Key_Return);
+            });
+            watcher = &answering;
+            form.ConvertButtonClick();
+            return "the window lived on";
+        });
+        ::close(boxes[1]);
+        const test::ChildProcess::Ending ending = child.wait();
+        char shown[64] = {};
+        const ssize_t length = ::read(boxes[0], shown, sizeof shown - 1);
+        ::close(boxes[0]);
+
+        QCOMPARE(QString::fromStdString(ending.text), QString());
+        QVERIFY(WIFSIGNALED(ending.status));
+        QCOMPARE(WTERMSIG(ending.status), SIGTERM);
+        if (late) {
+            QCOMPARE(QByteArray(shown, static_cast<int>(std::max<ssize_t>(length, 0))),
+                     QByteArray("All right!"));
+            QCOMPARE(test::readFile(log + ".old"), m_original);
+            QVERIFY(test::readFile(log) != m_original);
+        } else {
+            QCOMPARE(length, ssize_t{0});
+            QCOMPARE(test::readFile(log), m_original);
+            QVERIFY(!QFile::exists(m_log + ".old"));
+        }
     }
 
     void enterOnAFocusedButtonPressesIt() {
