@@ -15,6 +15,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -45,11 +46,12 @@ public:
     // Called before each record written to a corrected log (counting from 1), and when it is
     // flushed (0).
     std::function<void(int record)> onWrite = [](int) {};
-    // Called when the folder of a moved log is synced.
+    // Called when the folder of a log is synced once its corrected log was moved in.
     std::function<void()> onSyncFolder = [] {};
 
     std::unique_ptr<File> openLog(const std::string &path) override {
         onOpenLog(path);
+        m_movedIn.erase(path);
         return std::make_unique<Log>(ForwardingFileSystem::openLog(path), path == failMoveOf);
     }
     std::unique_ptr<File> createNew(const std::string &path) override {
@@ -59,14 +61,33 @@ public:
         return std::make_unique<Corrected>(ForwardingFileSystem::createNew(path), *this,
                                            of(failWriteOf), of(failCloseOf));
     }
+    std::unique_ptr<File> createUnnamed(const std::string &besidePath) override {
+        return std::make_unique<Corrected>(ForwardingFileSystem::createUnnamed(besidePath), *this,
+                                           besidePath == failWriteOf, besidePath == failCloseOf);
+    }
+    // The corrected log of failMoveOf is moved in, but that cannot be made durable, and the log
+    // cannot be moved back.
+    void replace(const std::string &from, const std::string &to) override {
+        if (!failMoveOf.empty() && to == failMoveOf && m_movedIn.count(to))
+            throw EInOutError(IoErrorCode::CantResolveFilename,
+                              "Too many levels of symbolic links");
+        ForwardingFileSystem::replace(from, to);
+        m_movedIn.insert(to);
+    }
     void rename(const std::string &from, const std::string &to) override {
-        if (!failMoveOf.empty() && to == failMoveOf)
+        if (!failMoveOf.empty() && to == failMoveOf && m_movedIn.count(to))
             throw EInOutError(IoErrorCode::CantResolveFilename,
                               "Too many levels of symbolic links");
         ForwardingFileSystem::rename(from, to);
+        m_movedIn.insert(to);
     }
     void syncFolder(const std::string &path) override {
-        onSyncFolder();
+        if (m_movedIn.count(path)) {
+            onSyncFolder();
+            if (path == failMoveOf)
+                throw EInOutError(IoErrorCode::CantResolveFilename,
+                                  "Too many levels of symbolic links");
+        }
         ForwardingFileSystem::syncFolder(path);
     }
 
@@ -79,7 +100,8 @@ private:
               m_logPath(ForwardingFile::path()) {}
         void moveTo(const std::string &path) override {
             if (m_failMoveBack && path == m_logPath)
-                throw EInOutError(IoErrorCode::AccessDenied, "Permission denied");
+                throw EInOutError(IoErrorCode::CantResolveFilename,
+                                  "Too many levels of symbolic links");
             ForwardingFile::moveTo(path);
         }
 
@@ -87,6 +109,8 @@ private:
         bool m_failMoveBack;
         std::string m_logPath;
     };
+
+    std::set<std::string> m_movedIn;
 
     class Corrected final : public test::ForwardingFile {
     public:
@@ -189,9 +213,10 @@ TEST_F(CommandLineToolTest, ConvertsEveryLogAndReportsEachFailureWithItsCause) {
 #else
     const std::string Exists = " (File exists)";
 #endif
-    // "All right!" only once the corrected log is in place: d.log's failed close comes first.
+    // d.log's corrected log fails to close once it is durable and in place: nothing is lost.
     EXPECT_EQ(out.str(), "a.log: All right!\n"
                          "c.log: Error!\n"
+                         "d.log: All right!\n"
                          "e.log: All right!\n");
     // A code outside the table carries the system's words; one inside keeps its own.
     EXPECT_EQ(err.str(),
@@ -200,18 +225,18 @@ TEST_F(CommandLineToolTest, ConvertsEveryLogAndReportsEachFailureWithItsCause) {
                   Exists +
                   ".\n"
                   "c.log: I/O error 112 (No space left on device).\n"
-                  "d.log: I/O error 1 (Input/output error).\n"
                   "f.log: I/O error 1921 (Too many levels of symbolic links). The log could "
                   "not be put back and is now at f.log.old.\n");
-    for (const char *name : {"a.log", "e.log"}) {
+    // f.log is where the conversion left it: the corrected log at its path, the log at its
+    // backup's.
+    for (const char *name : {"a.log", "d.log", "e.log", "f.log"}) {
         EXPECT_EQ(test::readFile(name), corrected(ThreeRecords)) << name;
         EXPECT_EQ(test::readFile(std::string(name) + ".old"), ThreeRecords) << name;
     }
-    for (const char *name : {"b.log", "c.log", "d.log", "f.log.old"})
+    for (const char *name : {"b.log", "c.log"})
         EXPECT_EQ(test::readFile(name), ThreeRecords) << name;
-    EXPECT_FALSE(std::filesystem::exists("f.log"));
-    EXPECT_EQ(namesBut({"a.log", "a.log.old", "b.log", "b.log.old", "c.log", "d.log", "e.log",
-                        "e.log.old", "f.log.old"}),
+    EXPECT_EQ(namesBut({"a.log", "a.log.old", "b.log", "b.log.old", "c.log", "d.log", "d.log.old",
+                        "e.log", "e.log.old", "f.log", "f.log.old"}),
               std::vector<std::string>{});
 
     // "Error!" alone is enough for a failing exit status.

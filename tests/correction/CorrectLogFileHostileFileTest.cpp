@@ -142,8 +142,6 @@ TEST(CorrectLogFileHostileFileTest, RefusesALogThatIsItsOwnBackup) {
              fs::rename(backup, log);
              fs::create_symlink(log, backup);
          }},
-        {"hard link", [](const std::string &log,
-                         const std::string &backup) { fs::create_hard_link(backup, log); }},
     };
     for (const auto &link : links) {
         SCOPED_TRACE(link.name);
@@ -163,6 +161,23 @@ TEST(CorrectLogFileHostileFileTest, RefusesALogThatIsItsOwnBackup) {
         EXPECT_EQ(describe(backup), backupBefore);
         EXPECT_EQ(dir.names(), (std::vector<std::string>{"cq.log", "cq.log.old"}));
     }
+}
+
+// A log and its backup that are two names of one file, as a move killed half-way on a file
+// system without RENAME_NOREPLACE leaves them: the second name goes first, so nothing is lost,
+// and the log is converted.
+TEST(CorrectLogFileHostileFileTest, ConvertsALogAndBackupThatAreTwoHardLinks) {
+    test::TempDir dir;
+    const std::string log = dir.file("cq.log");
+    const Bytes original = twoRecords();
+    test::writeFile(log, original);
+    fs::create_hard_link(log, log + ".old");
+
+    EXPECT_EQ(test::runConversion(log).toString(), "All right!");
+    EXPECT_EQ(test::readFile(log), corrected(original));
+    EXPECT_EQ(test::readFile(log + ".old"), original);
+    EXPECT_EQ(fs::hard_link_count(log + ".old"), 1u);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"cq.log", "cq.log.old"}));
 }
 
 // Clears the immutable flag when the test ends, so that the folder can be removed.
@@ -191,13 +206,13 @@ TEST(CorrectLogFileHostileFileTest, KeepsTheBackupWhenTheLogCannotBeOpened) {
         const char *report;
     } cases[] = {
         {"missing", [](const std::string &, ImmutableFlag &) { return ""; },
-         "EInOutError 2: File not found"},
+         "EInOutError 2: File not found. Its backup is at "},
         {"dangling link",
          [](const std::string &log, ImmutableFlag &) {
              fs::create_symlink("nowhere.log", log);
              return "";
          },
-         "EInOutError 2: File not found"},
+         "EInOutError 2: File not found. Its backup is at "},
         {"link to itself",
          [](const std::string &log, ImmutableFlag &) {
              fs::create_symlink("cq.log", log);
@@ -225,7 +240,9 @@ TEST(CorrectLogFileHostileFileTest, KeepsTheBackupWhenTheLogCannotBeOpened) {
         const auto names = dir.names();
         const std::string before = describe(log);
 
-        EXPECT_EQ(test::runConversion(log).toString(), c.report);
+        const std::string report = c.report;
+        EXPECT_EQ(test::runConversion(log).toString(),
+                  report.ends_with(" at ") ? report + log + ".old" : report);
         EXPECT_EQ(test::readFile(log + ".old"), backup);
         EXPECT_EQ(describe(log), before);
         EXPECT_EQ(dir.names(), names);

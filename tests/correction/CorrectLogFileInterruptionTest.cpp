@@ -55,14 +55,18 @@ struct StopRequestGuard {
     ~StopRequestGuard() { clearStopRequest(); }
 };
 
-// A stop asked for before the call or after any operation up to the close of the corrected
-// log ends the conversion with nothing shown and nothing changed; asked for later, when the
-// files are being moved, it lets the conversion finish, so that the outcome is never half done.
+// A stop asked for before the call or after any operation up to the moment the log is asked for
+// itself to be moved ends the conversion with nothing shown and nothing changed; asked for later,
+// when the files are being moved, it lets the conversion finish, so that the outcome is never
+// half done.
 TEST(CorrectLogFileInterruptionTest, StopRequestAtEveryOperation) {
     StopRequestGuard guard;
     const std::vector<std::string> clean = operationsOfACleanRun();
-    // The first close is the corrected log's; the log's own is the last operation.
-    const std::size_t lastStop = numberOf(clean, "close");
+    // The log is asked for itself once before the copy and once before the moves.
+    const std::size_t firstAsk = numberOf(clean, "beginExclusive");
+    const std::vector<std::string> rest(clean.begin() + static_cast<std::ptrdiff_t>(firstAsk),
+                                        clean.end());
+    const std::size_t lastStop = firstAsk + numberOf(rest, "beginExclusive") - 1;
     ASSERT_LT(lastStop, clean.size());
 
     for (std::size_t stopAfter = 0; stopAfter <= clean.size(); ++stopAfter) {
@@ -123,6 +127,8 @@ TEST(CorrectLogFileInterruptionTest, SecondConversionAtEveryOperation) {
         std::vector<std::string> secondChanges;
         Conversion third;
         InterruptingFileSystem interrupting(systemFileSystem(), static_cast<int>(at), [&] {
+            // The promise holds at every instant, the old backup included.
+            EXPECT_EQ(scene.brokenPromise(), "");
             test::FailingFileSystem watched(systemFileSystem(), 0, 0,
                                             test::FailingFileSystem::Mode::Once);
             second = test::runConversion(scene.log, watched);
