@@ -184,9 +184,10 @@ CorrectionResult CorrectLogFile(const std::string &logPath, const ShowMessage &s
     bool backupIsLog = false;
     if (fileSystem.identityOf(backupPath) == logIdentity) {
         // Two hard links of one file, as a move killed half-way leaves them, lose nothing when
-        // the second goes; a symbolic link between them is refused.
+        // the second goes; a symbolic link between them is refused, and so are two links where
+        // a name of a file that is open cannot go at once (Windows).
         if (fileSystem.identityOfName(backupPath) != fileSystem.identityOfName(logPath) ||
-            !fileSystem.remove(backupPath))
+            !fileSystem.replacesOpenFiles() || !fileSystem.remove(backupPath))
             throw EInOutError(IoErrorCode::AccessDenied,
                               "The log and its backup " + backupPath + " are one file", {});
         backupIsLog = true;

@@ -4,6 +4,7 @@
 #include "IoErrorCode.h"
 #include "LogPath.h"
 
+#include <memory>
 #include <random>
 #include <utility>
 
@@ -18,6 +19,13 @@ template <typename Call>
 void bestEffort(Call call) noexcept {
     try {
         call();
+    } catch (...) {
+    }
+}
+
+void closeQuietly(File &file) noexcept {
+    try {
+        file.close();
     } catch (...) {
     }
 }
@@ -99,13 +107,35 @@ bool LogReplacement::attemptLinked(const std::string &logLink) {
     // although it reported a failure.
     bool backupMayBeReplaced = false;
     bool logMayBeReplaced = false;
+    // Where a move cannot replace a file that is open, the log is closed for the last move, and
+    // both files for an undo; a file that is closed is named by its path.
+    bool logOpen = true;
+    bool correctedOpen = true;
     const auto undo = [&]() -> std::string {
+        if (!m_fileSystem.replacesOpenFiles()) {
+            // Neither name can be given back otherwise.
+            logOpen = correctedOpen = false;
+            closeQuietly(m_corrected);
+            closeQuietly(m_log);
+        }
         if (logMayBeReplaced && !isAt(m_logPath, m_logIdentity)) {
             // The corrected log keeps a name, for another attempt.
-            bestEffort([&] { m_corrected.linkTo(m_correctedPath); });
+            bestEffort([&] {
+                if (correctedOpen)
+                    m_corrected.linkTo(m_correctedPath);
+                else if (isAt(m_logPath, m_correctedIdentity))
+                    m_fileSystem.link(m_logPath, m_correctedPath);
+            });
             std::string again;
             bestEffort([&] {
-                again = underFreeName([&](const std::string &path) { m_log.linkTo(path); });
+                again = underFreeName([&](const std::string &path) {
+                    if (logOpen)
+                        m_log.linkTo(path);
+                    else if (isAt(m_backupPath, m_logIdentity))
+                        m_fileSystem.link(m_backupPath, path);
+                    else
+                        throw EInOutError(IoErrorCode::FileNotFound);
+                });
                 m_fileSystem.replace(again, m_logPath);
             });
             if (!isAt(m_logPath, m_logIdentity)) {
@@ -157,9 +187,24 @@ bool LogReplacement::attemptLinked(const std::string &logLink) {
         // The backup holds the log on the disk before the log's name goes to the corrected log.
         m_fileSystem.syncFolder(m_logPath);
         checkLogUnwritten();
+        if (!m_fileSystem.replacesOpenFiles()) {
+            // The corrected log stays open, so that no other program may write it once it is in
+            // place, before this conversion is done.
+            m_log.endExclusive();
+            logOpen = false;
+            m_log.close();
+        }
         logMayBeReplaced = true;
         m_fileSystem.replace(m_correctedPath, m_logPath);
         m_fileSystem.syncFolder(m_logPath);
+        if (!logOpen) {
+            // Nobody kept the log from being written while it was closed: it must be as it was.
+            const std::unique_ptr<File> log = m_fileSystem.openForReading(m_backupPath);
+            const FileStamp now = log->stamp();
+            if (log->identity() != m_logIdentity || now.size != m_logStamp.size ||
+                now.modified != m_logStamp.modified)
+                throw EInOutError(IoErrorCode::SharingViolation);
+        }
         if (m_fileSystem.identityOf(m_logPath) != m_correctedIdentity)
             throw EInOutError(IoErrorCode::SharingViolation,
                               "The corrected log was replaced by another program as it was put "

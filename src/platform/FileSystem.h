@@ -40,6 +40,10 @@ public:
     // Moves from to to in one step that replaces a file at to: at every instant to names either
     // the file it named before or the one from from.
     virtual void replace(const std::string &from, const std::string &to) = 0;
+    // True when replace() may replace a name of a file that this process has open; false where
+    // every handle of that file must be closed first (Windows, whose move refuses to replace a
+    // file that is open).
+    virtual bool replacesOpenFiles() = 0;
     // Gives the file at from a second name, to (a hard link; a symbolic link at from is linked
     // itself). Refuses a name that exists with code 183; where the file system has no hard
     // links, raises code 50 (not supported).

@@ -118,11 +118,18 @@ TEST_P(CorrectLogFileFaultTest, NeverLosesTheLog) {
                                            : op.path == scene.backup ? " backup"
                                                                      : " temporary"));
         }
-        EXPECT_EQ(order, (std::vector<std::string>{
-                             "syncFolder log", "flush corrected", "flush log", "linkTo corrected",
-                             "linkTo log", "link backup", "syncFolder log", "replace temporary",
-                             "syncFolder log", "replace temporary", "syncFolder log",
-                             "remove temporary", "syncFolder log"}));
+        // The corrected log is named once it is complete where it can go without a name.
+        const bool unnamed = std::count(order.begin(), order.end(), "flush corrected") == 1;
+        std::vector<std::string> durable{
+            "syncFolder log", "flush corrected",   "flush log",      "linkTo corrected",
+            "linkTo log",     "link backup",       "syncFolder log", "replace temporary",
+            "syncFolder log", "replace temporary", "syncFolder log", "remove temporary",
+            "syncFolder log"};
+        if (!unnamed) {
+            durable[1] = "flush temporary";
+            durable.erase(durable.begin() + 3);
+        }
+        EXPECT_EQ(order, durable);
     }
     ASSERT_FALSE(clean.empty());
 

@@ -137,7 +137,14 @@ TEST(CorrectLogFileInterruptionTest, SecondConversionAtEveryOperation) {
         });
         EXPECT_EQ(test::runConversion(scene.log, interrupting).toString(), "All right!");
 
-        EXPECT_EQ(second.toString(), "EInOutError 32: I/O error 32");
+        // Where a move cannot replace an open file (Windows), the log is let go for the last
+        // move; a second conversion then finds the log and its backup two names of one file,
+        // which it refuses as well.
+        const std::string oneFile =
+            "EInOutError 5: The log and its backup " + scene.backup + " are one file";
+        EXPECT_TRUE(second.toString() == "EInOutError 32: I/O error 32" ||
+                    (!systemFileSystem().replacesOpenFiles() && second.toString() == oneFile))
+            << second.toString();
         EXPECT_EQ(secondChanges, std::vector<std::string>{});
         EXPECT_EQ(third.toString(), "All right!");
         EXPECT_EQ(test::readFile(scene.log), scene.corrected());

@@ -44,6 +44,10 @@ void ForwardingFileSystem::link(const std::string &from, const std::string &to) 
     m_target.link(from, to);
 }
 
+bool ForwardingFileSystem::replacesOpenFiles() {
+    return m_target.replacesOpenFiles();
+}
+
 void ForwardingFileSystem::syncFolder(const std::string &path) {
     m_target.syncFolder(path);
 }

@@ -20,6 +20,7 @@ public:
     void rename(const std::string &from, const std::string &to) override;
     void replace(const std::string &from, const std::string &to) override;
     void link(const std::string &from, const std::string &to) override;
+    bool replacesOpenFiles() override;
     void syncFolder(const std::string &path) override;
     std::unique_ptr<File> openLog(const std::string &path) override;
     std::unique_ptr<File> openForReading(const std::string &path) override;

@@ -139,6 +139,10 @@ void PosixFileSystem::replace(const std::string &from, const std::string &to) {
         throwErrno(errno);
 }
 
+bool PosixFileSystem::replacesOpenFiles() {
+    return true;
+}
+
 void PosixFileSystem::link(const std::string &from, const std::string &to) {
     if (::link(from.c_str(), to.c_str()) != 0)
         throwLinkErrno(errno);

@@ -146,6 +146,10 @@ void Win32FileSystem::replace(const std::string &from, const std::string &to) {
         throwLastError();
 }
 
+bool Win32FileSystem::replacesOpenFiles() {
+    return false;
+}
+
 void Win32FileSystem::link(const std::string &from, const std::string &to) {
     if (!::CreateHardLinkA(to.c_str(), from.c_str(), nullptr))
         throwLinkError();
