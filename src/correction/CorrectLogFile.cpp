@@ -307,9 +307,10 @@ CorrectionResult CorrectLogFile(const std::string &logPath, const ShowMessage &s
         throw;
     }
 
-    // Both are durable and in place: closing them cannot lose data, it only lets them go.
-    closeQuietly(*output);
+    // Both are durable and in place: closing them cannot lose data, it only lets them go. The
+    // corrected log goes last, so that no other program writes it before this call is done.
     closeQuietly(*log);
+    closeQuietly(*output);
     showMessage("All right!");
     return {CorrectionOutcome::AllRight, nullptr};
 }

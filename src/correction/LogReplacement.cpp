@@ -175,10 +175,20 @@ bool LogReplacement::attemptLinked(const std::string &logLink) {
         return {};
     };
 
-    try {
-        if (m_hasOlderBackup)
+    if (m_hasOlderBackup) {
+        try {
             spare = underFreeName(
                 [&](const std::string &path) { m_fileSystem.link(m_backupPath, path); });
+        } catch (const EInOutError &error) {
+            m_fileSystem.remove(logLink);
+            // An older backup that may not be linked (one the system protects) is moved aside
+            // instead, or refuses that with the system's reason.
+            if (error.code() == IoErrorCode::NotSupported)
+                return attemptMoving();
+            throw;
+        }
+    }
+    try {
         checkCorrectedAt(m_correctedPath);
         // The new names are on the disk before the moves that need them.
         m_fileSystem.syncFolder(m_logPath);
@@ -192,7 +202,8 @@ bool LogReplacement::attemptLinked(const std::string &logLink) {
             // place, before this conversion is done.
             m_log.endExclusive();
             logOpen = false;
-            m_log.close();
+            // Nothing was written through it: a failed close loses nothing.
+            closeQuietly(m_log);
         }
         logMayBeReplaced = true;
         m_fileSystem.replace(m_correctedPath, m_logPath);
@@ -213,8 +224,9 @@ bool LogReplacement::attemptLinked(const std::string &logLink) {
     } catch (const EInOutError &failure) {
         raiseWith(failure, undo());
     }
-    if (!m_log.endExclusive()) {
-        // Somebody is opening the log: it must find it at its path.
+    // Somebody is opening the log: it must find it at its path. (A log closed for the last move
+    // was checked by its stamp instead.)
+    if (logOpen && !m_log.endExclusive()) {
         const std::string notPutBack = undo();
         if (!notPutBack.empty())
             raiseWith(EInOutError(IoErrorCode::SharingViolation), notPutBack);

@@ -213,35 +213,28 @@ TEST_F(CommandLineToolTest, ConvertsEveryLogAndReportsEachFailureWithItsCause) {
 #else
     const std::string Exists = " (File exists)";
 #endif
-    // d.log's corrected log fails to close: once it is durable and in place, that loses nothing;
-    // where it is closed before the last move (Windows), the log is put back.
-    const bool closedInPlace = systemFileSystem().replacesOpenFiles();
-    EXPECT_EQ(out.str(), std::string("a.log: All right!\n"
-                                     "c.log: Error!\n") +
-                             (closedInPlace ? "d.log: All right!\n" : "") + "e.log: All right!\n");
+    // d.log's corrected log fails to close once it is durable and in place: nothing is lost.
+    EXPECT_EQ(out.str(), "a.log: All right!\n"
+                         "c.log: Error!\n"
+                         "d.log: All right!\n"
+                         "e.log: All right!\n");
     // A code outside the table carries the system's words; one inside keeps its own.
     EXPECT_EQ(err.str(),
               "missing.log: File not found.\n"
               "b.log: I/O error 183" +
                   Exists +
                   ".\n"
-                  "c.log: I/O error 112 (No space left on device).\n" +
-                  (closedInPlace ? "" : "d.log: I/O error 1 (Input/output error).\n") +
+                  "c.log: I/O error 112 (No space left on device).\n"
                   "f.log: I/O error 1921 (Too many levels of symbolic links). The log could "
                   "not be put back and is now at f.log.old.\n");
     // f.log is where the conversion left it: the corrected log at its path, the log at its
     // backup's.
     for (const char *name : {"a.log", "d.log", "e.log", "f.log"}) {
-        if (!closedInPlace && std::string(name) == "d.log")
-            continue;
         EXPECT_EQ(test::readFile(name), corrected(ThreeRecords)) << name;
         EXPECT_EQ(test::readFile(std::string(name) + ".old"), ThreeRecords) << name;
     }
     for (const char *name : {"b.log", "c.log"})
         EXPECT_EQ(test::readFile(name), ThreeRecords) << name;
-    if (!closedInPlace) {
-        EXPECT_EQ(test::readFile("d.log"), ThreeRecords);
-    }
     EXPECT_EQ(namesBut({"a.log", "a.log.old", "b.log", "b.log.old", "c.log", "d.log", "d.log.old",
                         "e.log", "e.log.old", "f.log", "f.log.old"}),
               std::vector<std::string>{});

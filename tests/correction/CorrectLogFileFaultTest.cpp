@@ -266,6 +266,74 @@ TEST(CorrectLogFileFaultReportTest, LateFailuresTellWhereTheLogIs) {
     }
 }
 
+// A file system without hard links and without files that have no name, as FAT and exFAT are.
+class NoLinksFileSystem final : public test::ForwardingFileSystem {
+public:
+    NoLinksFileSystem() : ForwardingFileSystem(systemFileSystem()) {}
+
+    void link(const std::string &, const std::string &) override {
+        throw EInOutError(IoErrorCode::NotSupported);
+    }
+    std::unique_ptr<File> createUnnamed(const std::string &) override {
+        throw EInOutError(IoErrorCode::NotSupported);
+    }
+    std::unique_ptr<File> openLog(const std::string &path) override {
+        return std::make_unique<Unlinkable>(ForwardingFileSystem::openLog(path));
+    }
+    std::unique_ptr<File> createNew(const std::string &path) override {
+        return std::make_unique<Unlinkable>(ForwardingFileSystem::createNew(path));
+    }
+
+private:
+    class Unlinkable final : public test::ForwardingFile {
+    public:
+        explicit Unlinkable(std::unique_ptr<File> file) : ForwardingFile(std::move(file)) {}
+        void linkTo(const std::string &) override { throw EInOutError(IoErrorCode::NotSupported); }
+    };
+};
+
+// Without hard links the files are moved one after the other; still, whichever operation fails,
+// the log and the old backup are put back as they were, and at every instant the log is whole
+// at its path or at the backup path, and the old backup at the backup path or a spare name.
+TEST(CorrectLogFileNoLinksTest, EveryFailurePutsBackTheLogAndTheOldBackup) {
+    std::size_t operations = 0;
+    {
+        Scene scene;
+        NoLinksFileSystem noLinks;
+        FailingFileSystem counting(noLinks, 0, 5, Mode::Once);
+        ASSERT_EQ(test::runConversion(scene.log, counting).toString(), "All right!");
+        EXPECT_EQ(test::readFile(scene.log), scene.corrected());
+        EXPECT_EQ(test::readFile(scene.backup), scene.original);
+        EXPECT_EQ(scene.dir.names(), (std::vector<std::string>{"cq.log", "cq.log.old"}));
+        operations = counting.operations().size();
+    }
+    for (std::size_t failAt = 1; failAt <= operations; ++failAt) {
+        SCOPED_TRACE("operation " + std::to_string(failAt) + " failed");
+        Scene scene;
+        NoLinksFileSystem noLinks;
+        std::string lost;
+        FailingFileSystem failing(noLinks, static_cast<int>(failAt), 5, Mode::Once, [&](int) {
+            const auto atLog = scene.contentAt(scene.log);
+            const auto atBackup = scene.contentAt(scene.backup);
+            if (atLog != scene.original && atBackup != scene.original && lost.empty())
+                lost = "the log is lost";
+        });
+        const Conversion conversion = test::runConversion(scene.log, failing);
+        EXPECT_EQ(lost, "");
+        if (conversion.outcome == CorrectionOutcome::AllRight) {
+            EXPECT_EQ(test::readFile(scene.log), scene.corrected());
+            EXPECT_EQ(test::readFile(scene.backup), scene.original);
+        } else {
+            EXPECT_EQ(test::readFile(scene.log), scene.original) << conversion.toString();
+            EXPECT_EQ(test::readFile(scene.backup), scene.oldBackup) << conversion.toString();
+        }
+        const bool removeFailed = failing.operations()[failAt - 1].name == "remove";
+        if (!removeFailed) {
+            EXPECT_EQ(scene.dir.names(), (std::vector<std::string>{"cq.log", "cq.log.old"}));
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryOperation, CorrectLogFileFaultTest,
                          testing::Values(SweepCase{Mode::Once, 5}, SweepCase{Mode::Once, 112},
                                          SweepCase{Mode::FromThenOn, 5},

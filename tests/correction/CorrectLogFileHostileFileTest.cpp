@@ -249,6 +249,24 @@ TEST(CorrectLogFileHostileFileTest, KeepsTheBackupWhenTheLogCannotBeOpened) {
     }
 }
 
+// An old backup that the system protects from being deleted or replaced is refused with the
+// system's reason, before the log is touched, and is kept.
+TEST(CorrectLogFileHostileFileTest, AnOldBackupThatMayNotGoIsRefusedWithTheSystemsReason) {
+    test::TempDir dir;
+    const std::string log = dir.file("cq.log");
+    test::writeFile(log, twoRecords());
+    const Bytes oldBackup(500, 0xEE);
+    test::writeFile(log + ".old", oldBackup);
+    ImmutableFlag guard{log + ".old"};
+    if (!guard.set(true))
+        GTEST_SKIP() << "the file system takes no immutable flag";
+
+    EXPECT_EQ(test::runConversion(log).toString(), "EInOutError 5: File access denied");
+    EXPECT_EQ(test::readFile(log), twoRecords());
+    EXPECT_EQ(test::readFile(log + ".old"), oldBackup);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"cq.log", "cq.log.old"}));
+}
+
 // The corrected log gets the log's permission bits whatever the umask, and, converted by root,
 // its owner and group: a private log stays private, and its owner keeps it.
 TEST(CorrectLogFileHostileFileTest, KeepsPermissionsAndOwner) {

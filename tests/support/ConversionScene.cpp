@@ -64,7 +64,7 @@ std::string ConversionScene::brokenPromise(const std::optional<Bytes> &atLog,
     return {};
 }
 
-std::optional<Bytes> ConversionScene::knownContentOf(const std::string &path) const {
+std::optional<Bytes> ConversionScene::contentAt(const std::string &path) const {
     const std::optional<FileIdentity> file = identityOf(path);
     if (!file)
         return std::nullopt;
@@ -76,7 +76,7 @@ std::optional<Bytes> ConversionScene::knownContentOf(const std::string &path) co
 }
 
 std::string ConversionScene::brokenPromise() const {
-    return brokenPromise(knownContentOf(log), knownContentOf(backup));
+    return brokenPromise(contentAt(log), contentAt(backup));
 }
 
 } // namespace zentu::test

@@ -36,8 +36,11 @@ struct ConversionScene {
     Bytes original;
     Bytes oldBackup = Bytes(500, 0xEE);
 
+    // What is at a path now, the log and the old backup known by their identity, so that
+    // neither is opened.
+    std::optional<Bytes> contentAt(const std::string &path) const;
+
 private:
-    std::optional<Bytes> knownContentOf(const std::string &path) const;
     std::optional<FileIdentity> m_logFile;
     std::optional<FileIdentity> m_oldBackupFile;
 };
