@@ -155,6 +155,37 @@ TEST(CorrectLogFileInterruptionTest, SecondConversionAtEveryOperation) {
     }
 }
 
+// Another program deletes the corrected log or puts a file of its own at its name, once it has
+// one and before it is in place: the conversion fails, saying so, and the log and the old
+// backup stay as they were; nothing is moved into place that the conversion did not write.
+TEST(CorrectLogFileInterruptionTest, CorrectedLogDeletedOrSwappedBeforeItIsInPlace) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows keeps the name of a deleted file while the conversion holds it open";
+#endif
+    const std::vector<std::string> clean = operationsOfACleanRun();
+    // Named when it is complete where it can be without a name, else when it is created.
+    const bool unnamed = std::find(clean.begin(), clean.end(), "createUnnamed") != clean.end() &&
+                         std::find(clean.begin(), clean.end(), "createNew") == clean.end();
+    const std::size_t named = numberOf(clean, unnamed ? "linkTo" : "createNew");
+    for (const bool swap : {false, true}) {
+        SCOPED_TRACE(swap ? "swapped" : "deleted");
+        Scene scene;
+        InterruptingFileSystem interrupting(systemFileSystem(), static_cast<int>(named), [&] {
+            for (const std::string &name : scene.dir.names()) {
+                if (!name.starts_with("cq.log.~"))
+                    continue;
+                std::filesystem::remove(scene.dir.file(name));
+                if (swap)
+                    test::writeFile(scene.dir.file(name), Bytes(312, 0x66));
+            }
+        });
+        EXPECT_EQ(test::runConversion(scene.log, interrupting).toString(),
+                  "EInOutError 32: The corrected log was moved, replaced or deleted by another "
+                  "program before it was in place");
+        scene.expectUntouched();
+    }
+}
+
 // A conversion of the backup itself, started while the log's conversion copies, holds the
 // backup: the log's conversion must not delete it when it moves its files into place, or the
 // backup would exist nowhere once the other conversion found it gone.
