@@ -1,6 +1,6 @@
 // Times the companion converting a large log against a bare loop of one read and one write
-// per record on the same data, and compares the companion's peak memory for a small and a
-// large log.
+// per record on the same data, and its --check of that log against cat reading it; compares
+// the companion's peak memory for a small and a large log, for both.
 #include "LogRecord.h"
 #include "SampleLog.h"
 
@@ -48,29 +48,37 @@ struct ChildRun {
     long maxRssKiB;
 };
 
-// Runs program on log as a child process, with its standard output discarded.
-ChildRun runCompanion(const std::string &program, const std::string &log) {
+// Runs argv (a program and its arguments) as a child process, with its standard output
+// discarded; it must succeed.
+ChildRun runChild(const std::vector<std::string> &arguments) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<char *> argv = {const_cast<char *>(program.c_str()),
-                                const_cast<char *>(log.c_str()), nullptr};
+    std::vector<char *> argv;
+    for (const std::string &argument : arguments)
+        argv.push_back(const_cast<char *>(argument.c_str()));
+    argv.push_back(nullptr);
     const auto start = Clock::now();
     pid_t pid;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         errno = spawned;
-        fail("start " + program);
+        fail("start " + arguments[0]);
     }
     int status = 0;
     rusage usage{};
     if (::wait4(pid, &status, 0, &usage) != pid)
-        fail("wait for " + program);
+        fail("wait for " + arguments[0]);
     const auto end = Clock::now();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error(program + " did not convert " + log);
+        throw std::runtime_error(arguments[0] + " failed on " + arguments.back());
     return {std::chrono::duration<double>(end - start).count(), usage.ru_maxrss};
+}
+
+// Runs program on log as a child process, with its standard output discarded.
+ChildRun runCompanion(const std::string &program, const std::string &log) {
+    return runChild({program, log});
 }
 
 // The least a conversion can cost: the log copied to a new file one 312-byte read and write at
@@ -155,8 +163,8 @@ int main(int argc, char *argv[]) {
         generateLog(small, SmallSize);
         generateLog(large, largeSize);
 
-        std::vector<double> companionTimes, bareTimes;
-        std::vector<long> smallRss, largeRss;
+        std::vector<double> companionTimes, bareTimes, checkTimes, catTimes;
+        std::vector<long> smallRss, largeRss, checkSmallRss, checkLargeRss;
         for (int i = 0; i < repetitions; ++i) {
             // Alternating the order keeps a warmer cache from favouring one side.
             if (i % 2 == 0)
@@ -167,6 +175,16 @@ int main(int argc, char *argv[]) {
             if (i % 2 != 0)
                 bareTimes.push_back(runBareLoop(large, folder.string()));
             smallRss.push_back(runCompanion(program, small).maxRssKiB);
+
+            // --check of the same log, in the page cache by now, against cat reading it.
+            if (i % 2 == 0)
+                catTimes.push_back(runChild({"cat", large}).seconds);
+            const ChildRun check = runChild({program, "--check", large});
+            checkTimes.push_back(check.seconds);
+            checkLargeRss.push_back(check.maxRssKiB);
+            if (i % 2 != 0)
+                catTimes.push_back(runChild({"cat", large}).seconds);
+            checkSmallRss.push_back(runChild({program, "--check", small}).maxRssKiB);
         }
 
         const double companion = median(companionTimes);
@@ -190,6 +208,25 @@ int main(int argc, char *argv[]) {
                   << " KiB"
                   << (std::labs(rssDifference) <= 1024 ? "  (goal at most 1024: met)"
                                                        : "  (goal at most 1024: MISSED)")
+                  << '\n';
+
+        const double check = median(checkTimes);
+        const double cat = median(catTimes);
+        const double checkRatio = check / cat;
+        const long checkRssSmall = median(checkSmallRss);
+        const long checkRssLarge = median(checkLargeRss);
+        const long checkRssDifference = checkRssLarge - checkRssSmall;
+        std::cout << std::setprecision(3) << "--check:     " << check << " s\n"
+                  << "cat:         " << cat << " s\n"
+                  << std::setprecision(2) << "ratio:       " << checkRatio
+                  << (checkRatio <= 1.5 ? "  (goal at most 1.5: met)"
+                                        : "  (goal at most 1.5: MISSED)")
+                  << '\n'
+                  << "peak memory: " << checkRssSmall << " KiB for " << SmallSize << " bytes, "
+                  << checkRssLarge << " KiB for " << largeSize << " bytes, difference "
+                  << checkRssDifference << " KiB"
+                  << (std::labs(checkRssDifference) <= 1024 ? "  (goal at most 1024: met)"
+                                                            : "  (goal at most 1024: MISSED)")
                   << '\n';
     } catch (const std::exception &error) {
         std::cerr << "convert-benchmark: " << error.what() << '\n';

@@ -170,6 +170,51 @@ answer_box information-box-altgr "< 0.001" "information box for the log typed wi
 cmp -s "$altgr_log.old" "$out/original.bin" && cmp -s "$altgr_log" "$out/corrected.bin" ||
     fail "the files typed with AltGr are wrong"
 
+# The box captioned with the application title, waited for until the window manager has framed
+# it and it sits centred on the screen; fails with what, naming where it is instead.
+box_centred() {
+    local box offset=''
+    box=$(window_named Convertfromzentu) || fail "no $1"
+    for _ in $(seq 20); do
+        offset=$(offset_from_centre "$box") || true
+        centred "$offset" && break
+        sleep 0.1
+    done
+    centred "$offset" || fail "the $1 is not centred on the screen: its centre is off by ($offset) half pixels"
+    xdotool key Return
+    window_gone "$box" || fail "Enter did not dismiss the $1"
+}
+
+# Both boxes come up centred on the screen, not over the main window, wherever that was moved;
+# the browse dialog keeps the size it comes up with (its smallest and largest sizes are it).
+boxes_centred_and_dialog_fixed() {
+    echo "== the window moved away: both boxes centred on the screen; the browse dialog not resizable"
+    xdotool windowmove "$window" 20 30
+    sleep 0.3
+    xdotool windowactivate --sync "$window" 2>/dev/null || true
+    xdotool key shift+Tab
+    xdotool type --delay 20 "$log"
+    xdotool key Tab Return
+    box_centred "information box"
+    xdotool key shift+Tab
+    xdotool type --delay 20 "$work/missing.log"
+    xdotool key Tab Return
+    box_centred "failure report"
+    xdotool key shift+Tab alt+Down
+    local dialog hints smallest largest
+    dialog=$(window_named Browse) || fail "Alt+Down did not open the browse dialog"
+    hints=$(xprop -id "$dialog" WM_NORMAL_HINTS)
+    smallest=$(sed -n 's/.*program specified minimum size: //p' <<<"$hints")
+    largest=$(sed -n 's/.*program specified maximum size: //p' <<<"$hints")
+    [ -n "$smallest" ] && [ "$smallest" = "$largest" ] ||
+        fail "the browse dialog can be resized: smallest '$smallest', largest '$largest'"
+    xdotool key Escape
+    window_gone "$dialog" || fail "Escape did not close the browse dialog"
+    xdotool key Tab
+}
+
+boxes_centred_and_dialog_fixed
+
 # Waits up to 10 s for the tool to end and checks that it ended with exit code 0.
 tool_ended() {
     for _ in $(seq 100); do

@@ -311,6 +311,106 @@ wait_fact focus focus_class Edit || fail "the focus is not in the field after Ca
 field_is "$win_work\\my logs\\picked log.bin" "Cancel"
 xdotool mousemove 0 0
 
+# The browse button is drawn over the field's frame: the folder's olive pixels (35 of them in
+# the bitmap) are on the screen where the probe finds the button. $1 says when.
+browse_button_drawn() {
+    local rect left top size olive
+    facts=$(probe window) || fail "the probe found no window ($1)"
+    rect=$(fact control1_inner_screen "$facts")
+    IFS=, read -r left top size <<<"$rect"
+    sleep 0.3 # what repaints comes after the key
+    olive=$(import -window root -crop "${size}+${left}+${top}" +repage -depth 8 txt:- |
+        grep -ci '#808000') || true
+    [ "$olive" -ge 30 ] || {
+        shot browse-button-missing "$rect"
+        fail "the browse button is not drawn $1 (${olive:-0} of its pixels at $rect)"
+    }
+}
+
+# Every change of the focus repaints the field's frame; the browse button stays drawn over it,
+# through a Tab cycle, a Shift+Tab cycle, a click into the field and a box closing.
+browse_button_through_focus_changes() {
+    echo "== the browse button stays drawn through focus changes and a box"
+    browse_button_drawn "at the start of the check"
+    xdotool key Tab Tab Tab
+    wait_fact focus focus_class Edit || fail "a Tab cycle did not come back to the field"
+    browse_button_drawn "after a Tab cycle"
+    xdotool key shift+Tab shift+Tab shift+Tab
+    wait_fact focus focus_class Edit || fail "a Shift+Tab cycle did not come back to the field"
+    browse_button_drawn "after a Shift+Tab cycle"
+    xdotool key Tab
+    IFS=, read -r origin_x origin_y <<<"$(fact client_origin "$facts")"
+    xdotool mousemove $((origin_x + 100)) $((origin_y + 10)) click 1 mousemove 0 0
+    wait_fact focus focus_class Edit || fail "a click did not put the focus into the field"
+    browse_button_drawn "after a click into the field"
+    xdotool key Tab shift+Tab
+    xdotool type --delay 10 "$win_work\\missing.log"
+    xdotool key Tab Return
+    wait_fact box text 'File not found.' || fail "no failure report for a missing log"
+    xdotool key Return
+    wait_gone box || fail "Enter did not dismiss the failure report"
+    browse_button_drawn "after a box"
+    xdotool key shift+Tab
+    wait_fact focus focus_class Edit || fail "Shift+Tab from Convert did not reach the field"
+}
+
+# A line break that arrives by pasting stays in the field (a typed Enter does not), and Convert
+# passes it on, where it fails as the system's invalid name and touches nothing.
+pasted_line_break_stays() {
+    echo "== a pasted line break stays in the field and is passed on"
+    probe clipboard "$win_work\\cq log.bin"$'\n' >/dev/null || fail "cannot fill the clipboard"
+    xdotool key ctrl+v
+    field_is "$win_work\\cq log.bin\\n" "a paste of a path and a line break"
+    xdotool key Tab Return
+    wait_fact box text 'I/O error 123.' || fail "no failure report for a name with a line break"
+    xdotool key Return
+    wait_gone box || fail "Enter did not dismiss the failure report"
+    converted "$work/cq log.bin" || fail "the failed conversion touched the log"
+    xdotool key shift+Tab
+    wait_fact focus focus_class Edit || fail "Shift+Tab from Convert did not reach the field"
+}
+
+# A file picked in the browse dialog whose name has a letter outside the ANSI code page
+# ("Ωmega.log", beside an "Omega.log" that a look-alike spelling would name) is refused with
+# I/O error 123, and neither file is touched.
+name_outside_the_code_page_is_refused() {
+    echo "== a picked name outside the ANSI code page: I/O error 123, nothing touched"
+    mkdir -p "$work/greek"
+    cp "$out/original.bin" "$work/greek/Ωmega.log"
+    cp "$out/original.bin" "$work/greek/Omega.log"
+    # Typed, such a letter is not taken at all (sent as typed characters: xdotool's typing of a
+    # letter the keyboard lacks is not reliable under Wine).
+    probe type 'xΩy' >/dev/null || fail "cannot type into the field"
+    field_is xy "typing a letter outside the code page"
+    xdotool key Tab shift+Tab
+    xdotool type --delay 10 "$win_work\\greek\\"
+    xdotool key alt+Down
+    wait_fact dialog caption Browse || fail "Alt+Down did not open the browse dialog"
+    probe clipboard 'Ωmega.log' >/dev/null || fail "cannot fill the clipboard"
+    xdotool key ctrl+v
+    # The probe reads the name box through the 8-bit calls, which spell "Ω" as an "O".
+    wait_fact dialog name 'Omega.log' || fail "the dialog's name box holds '$(fact name "$facts")'"
+    xdotool key Return
+    wait_gone dialog || fail "Open did not close the dialog"
+    wait_fact focus focus_class Edit || fail "the focus is not in the field after the pick"
+    xdotool key Tab Return
+    wait_fact box text 'I/O error 123.' ||
+        fail "no I/O error 123 for a picked name outside the code page (box: $(probe box | tr '\n' ' '))"
+    xdotool key Return
+    wait_gone box || fail "Enter did not dismiss the failure report"
+    cmp -s "$work/greek/Ωmega.log" "$out/original.bin" && cmp -s "$work/greek/Omega.log" "$out/original.bin" ||
+        fail "a refused name touched a log"
+    [ "$(ls "$work/greek")" = "$(printf '%s\n' Omega.log Ωmega.log)" ] ||
+        fail "unexpected files after the refused name: $(ls "$work/greek" | tr '\n' ' ')"
+    rm -r "$work/greek"
+    xdotool key shift+Tab
+    wait_fact focus focus_class Edit || fail "Shift+Tab from Convert did not reach the field"
+}
+
+browse_button_through_focus_changes
+pasted_line_break_stays
+name_outside_the_code_page_is_refused
+
 echo "== Exit"
 xdotool key Tab Tab Return
 tool_ended "Exit"
@@ -355,6 +455,70 @@ started_ended "Close on the application window"
 [ "$(ls "$work")" = "$(printf '%s\n' 'cq log.bin' 'cq log.bin.old' 'my logs')" ] ||
     fail "unexpected files after closing: $(ls "$work" | tr '\n' ' ')"
 
+# A program at a path longer than 255 characters takes the first 255 for its title, nothing
+# past them; a box with that long a title stays on the screen, as wide as it at most and
+# centred on it.
+long_program_path_and_its_boxes() {
+    echo "== a program path of more than 255 characters: its title, and boxes on the screen"
+    local name full cut title left top width height
+    name=Long$(printf 'x%.0s' $(seq 236)).exe
+    cp "$exe" "$work/$name"
+    full="$win_work\\$name"
+    [ ${#full} -gt 255 ] || fail "the program's path is only ${#full} characters long"
+    cut=${full:0:255}
+    title=${cut##*\\}
+    title=${title%%.*}
+    (cd "$work" && exec "$wine" "./$name") >>"$out/app.log" 2>&1 </dev/null &
+    app_pid=$!
+    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Correct log file Zentu test$' |
+        head -n 1) || fail "the main window of the long path did not come up"
+    wait_fact focus focus_class Edit || fail "the focus is not in the field at the start"
+    facts=$(probe window)
+    expect owner_text "$title" "the title of a program at a path of ${#full} characters"
+    IFS=x read -r screen_width screen_height <<<"$(fact screen "$facts")"
+    xdotool type --delay 10 "$win_work\\missing.log"
+    xdotool key Tab Return
+    wait_fact box text 'File not found.' || fail "no failure report under the long title"
+    expect caption "$title" "the failure report under the long title"
+    IFS=',x' read -r left top width height <<<"$(fact frame "$facts")"
+    [ "$left" -ge 0 ] && [ $((left + width)) -le "$screen_width" ] ||
+        fail "the box at $left (${width} wide) is not within the screen's $screen_width pixels"
+    [ $((2 * left + width - screen_width)) -le 1 ] && [ $((screen_width - 2 * left - width)) -le 1 ] ||
+        fail "the box at $left (${width} wide) is not centred on the screen's $screen_width pixels"
+    shot long-title-box "$(fact frame "$facts")"
+    xdotool key Return
+    wait_gone box || fail "Enter did not dismiss the failure report"
+    xdotool key Tab Return
+    tool_ended "Exit of the program at the long path"
+    rm "$work/$name"
+}
+
+long_program_path_and_its_boxes
+
+# A program whose name begins with a period has an empty title, and its boxes an empty caption.
+empty_title_stays_empty() {
+    echo "== a program named .hidden.exe: an empty title, in its boxes too"
+    cp "$exe" "$work/.hidden.exe"
+    (cd "$work" && exec "$wine" ./.hidden.exe) >>"$out/app.log" 2>&1 </dev/null &
+    app_pid=$!
+    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Correct log file Zentu test$' |
+        head -n 1) || fail "the main window of .hidden.exe did not come up"
+    wait_fact focus focus_class Edit || fail "the focus is not in the field at the start"
+    facts=$(probe window)
+    expect owner_text '' "the title of .hidden.exe"
+    xdotool type --delay 10 "$win_work\\missing.log"
+    xdotool key Tab Return
+    wait_fact box text 'File not found.' || fail "no failure report under the empty title"
+    expect caption '' "the failure report under the empty title"
+    xdotool key Return
+    wait_gone box || fail "Enter did not dismiss the failure report"
+    xdotool key Tab Return
+    tool_ended "Exit of .hidden.exe"
+    rm "$work/.hidden.exe"
+}
+
+empty_title_stays_empty
+
 echo "== at 120 dpi: the font by the resolution, the layout by the text height (16 pixels)"
 timeout 60 "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 120 /f \
     >/dev/null || fail "cannot set the screen's resolution"
@@ -369,6 +533,9 @@ expect control1_rect '98,0,366x26' "OpenEdit at 120 dpi"
 expect control2_rect '89,39,92x31' "ConvertButton at 120 dpi"
 expect control3_rect '295,39,92x31' "ExitButton at 120 dpi"
 shot window-120dpi "$(fact frame "$facts")"
+xdotool key Tab Tab Tab
+wait_fact focus focus_class Edit || fail "a Tab cycle at 120 dpi did not come back to the field"
+browse_button_drawn "after a Tab cycle at 120 dpi"
 xdotool key Tab Tab Return
 tool_ended "Exit at 120 dpi"
 

@@ -4,8 +4,8 @@
 #include "CorrectLogFile.h"
 #include "EInOutError.h"
 #include "FailureReportText.h"
+#include "IoErrorCode.h"
 #include "LogCheck.h"
-#include "LogPath.h"
 #include "QuotedName.h"
 #include "StopRequest.h"
 #include "StopSignals.h"
@@ -22,21 +22,16 @@ namespace zentu {
 
 namespace {
 
-// The failure's message as the companion reports it, with the period rule. On POSIX a code the
-// table has no words of its own for ("I/O error 1921") means nothing to the user; the system's
-// words follow it.
+// The failure's text as the companion reports it, with the period rule. A code the table has
+// no words of its own for ("I/O error 1921") means little to the user; the system's words
+// follow it. Every path in it is quoted like the log's name, to keep one line.
 std::string failureText(const std::exception_ptr &failure) {
     if (!failure)
         return failureReportText("Unknown failure");
     try {
         std::rethrow_exception(failure);
     } catch (const EInOutError &error) {
-        const std::string message = failureReportText(error.what());
-        const std::string bare = EInOutError::messageForCode(error.code());
-        if (EInOutError::hasOwnMessage(error.code()) || error.systemDescription().empty() ||
-            message.compare(0, bare.size(), bare) != 0)
-            return message;
-        return bare + " (" + error.systemDescription() + ")" + message.substr(bare.size());
+        return failureReportText(error, {.systemWords = true, .showPath = quotedName});
     } catch (const std::exception &error) {
         return failureReportText(error.what());
     } catch (...) {
@@ -69,14 +64,21 @@ Ctrl+C or a kill, the signal's.
 CommandLineTool::CommandLineTool(std::ostream &out, std::ostream &err, FileSystem &fileSystem)
     : m_out(out), m_err(err), m_fileSystem(fileSystem) {}
 
-int CommandLineTool::run(const std::vector<std::string> &arguments) {
+int CommandLineTool::run(const std::vector<std::string> &arguments,
+                         const std::vector<bool> &inexact) {
     bool checkOnly = false;
     bool optionsEnded = false;
-    std::vector<std::string> logs;
-    for (const std::string &argument : arguments) {
+    struct Log {
+        std::string path;
+        bool exact;
+    };
+    std::vector<Log> logs;
+    for (std::size_t index = 0; index < arguments.size(); ++index) {
+        const std::string &argument = arguments[index];
+        const bool exact = index >= inexact.size() || !inexact[index];
         // A log path is passed on as it is, the empty one and "-" included.
-        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
-            logs.push_back(argument);
+        if (optionsEnded || argument.size() < 2 || argument[0] != '-' || !exact) {
+            logs.push_back({argument, exact});
         } else if (argument == "--") {
             optionsEnded = true;
         } else if (argument == "--check") {
@@ -95,8 +97,8 @@ int CommandLineTool::run(const std::vector<std::string> &arguments) {
         return usageError("no log given");
 
     bool allWell = true;
-    for (const std::string &log : logs) {
-        if (!(checkOnly ? check(log) : convert(log)))
+    for (const Log &log : logs) {
+        if (!(!log.exact ? refuse(log.path) : checkOnly ? check(log.path) : convert(log.path)))
             allWell = false;
         // A log whose report could not be written is one the user never hears of: none follows.
         if (!m_out.flush() || m_stopSignal != 0)
@@ -107,15 +109,20 @@ int CommandLineTool::run(const std::vector<std::string> &arguments) {
 
 bool CommandLineTool::convert(const std::string &log) {
     const std::string name = quotedName(log);
-    // A Ctrl+C, kill or hangup from here on stops the copy and puts the log back; the process
-    // ends by it once the log is safe and the user has been told.
+    // A Ctrl+C, kill or hangup while the files are worked on stops the copy and puts the log
+    // back. The signals are given back before anything is printed, so that the companion ends at
+    // one as any program does while it waits on a full pipe or a stopped terminal; the process
+    // ends by a request once the log is safe and the user has been told.
     StopSignals stopSignals;
     bool allRight = false;
+    bool stopped = false;
     try {
         const ShowMessage showMessage = [&](const std::string &text) {
+            stopSignals.release();
             m_out << name << ": " << text << std::endl;
         };
         const CorrectionResult result = CorrectLogFile(log, showMessage, m_fileSystem);
+        stopSignals.release();
         switch (result.outcome) {
         case CorrectionOutcome::AllRight:
             allRight = true;
@@ -124,16 +131,22 @@ bool CommandLineTool::convert(const std::string &log) {
             reportFailure(log, result.failure);
             break;
         case CorrectionOutcome::Stopped:
+            stopped = true;
             m_out.flush();
             m_err << name << ": Interrupted; the log was left as it was." << std::endl;
             break;
         }
     } catch (...) {
+        stopSignals.release();
         reportFailure(log, std::current_exception());
     }
-    stopSignals.release();
-    // Also set when the signal came too late to stop the conversion: no further log is begun.
     m_stopSignal = stopRequest();
+    // A request that came too late to stop the conversion: its outcome stands as printed, and no
+    // further log is begun.
+    if (m_stopSignal != 0 && !stopped) {
+        m_out.flush();
+        m_err << ProgramName << ": stopped after " << name << '.' << std::endl;
+    }
     return allRight;
 }
 
@@ -142,6 +155,11 @@ bool CommandLineTool::check(const std::string &log) {
         printCheck(log, checkLogFile(log, m_fileSystem));
         return true;
     });
+}
+
+bool CommandLineTool::refuse(const std::string &log) {
+    reportFailure(log, std::make_exception_ptr(EInOutError(IoErrorCode::InvalidName)));
+    return false;
 }
 
 bool CommandLineTool::reportingFailures(const std::string &log, const std::function<bool()> &work) {
@@ -154,15 +172,7 @@ bool CommandLineTool::reportingFailures(const std::string &log, const std::funct
 }
 
 void CommandLineTool::reportFailure(const std::string &log, const std::exception_ptr &failure) {
-    std::string message = failureText(failure);
-    // The backup's path in a message is quoted like the log's name, to keep one line.
-    const std::string backupPath = backupPathOf(log);
-    const std::string quotedBackupPath = quotedName(backupPath);
-    if (quotedBackupPath != backupPath) {
-        for (auto at = message.find(backupPath); at != std::string::npos;
-             at = message.find(backupPath, at + quotedBackupPath.size()))
-            message.replace(at, backupPath.size(), quotedBackupPath);
-    }
+    const std::string message = failureText(failure);
     // What went to standard output so far comes first when both streams share a terminal.
     m_out.flush();
     m_err << quotedName(log) << ": " << message << std::endl;

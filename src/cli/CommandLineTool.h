@@ -24,14 +24,18 @@ public:
     CommandLineTool(std::ostream &out, std::ostream &err,
                     FileSystem &fileSystem = systemFileSystem());
 
-    // Runs with the arguments after the program's name; returns the exit status.
-    int run(const std::vector<std::string> &arguments);
+    // Runs with the arguments after the program's name; returns the exit status. An argument
+    // marked in inexact (on Windows, a name with a character the ANSI code page cannot spell) is
+    // no name of any file: as a log it is refused with "I/O error 123." and nothing is touched.
+    int run(const std::vector<std::string> &arguments, const std::vector<bool> &inexact = {});
     // The signal that stopped the run, or 0; the process is to end by it.
     int stopSignal() const { return m_stopSignal; }
 
 private:
     bool convert(const std::string &log);
     bool check(const std::string &log);
+    // Reports log as a name the system cannot spell; always false.
+    bool refuse(const std::string &log);
     void printCheck(const std::string &log, const LogCheck &check);
     // Runs work for log; a failure it lets out is reported on the error stream and counts as
     // false.

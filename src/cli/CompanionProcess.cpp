@@ -9,10 +9,11 @@
 
 namespace zentu {
 
-int companionMain(int argc, char *argv[]) {
+int companionMain(const std::vector<std::string> &arguments, const std::vector<bool> &inexact) {
     // Before any log is opened: a closed descriptor 1 must not become a log's.
     ensureStandardDescriptors();
     ignoreBrokenPipes();
+    ignoreFileSizeLimitSignal();
 
     StandardStreamBuffer outBuffer(StandardStreamBuffer::Stream::Output);
     StandardStreamBuffer errBuffer(StandardStreamBuffer::Stream::Error);
@@ -20,7 +21,7 @@ int companionMain(int argc, char *argv[]) {
     std::ostream err(&errBuffer);
 
     CommandLineTool tool(out, err);
-    int status = tool.run({argc > 0 ? argv + 1 : argv, argv + argc});
+    int status = tool.run(arguments, inexact);
 
     if (!outBuffer.close()) {
         err << "convert-from-zentu: write error: " << outBuffer.failure() << std::endl;

@@ -2,6 +2,7 @@
 
 #ifdef _WIN32
 #include "ConsoleCodePage.h"
+#include "win32/Win32ErrorCode.h"
 #include "win32/WindowsApi.h"
 #else
 #include <cerrno>
@@ -11,25 +12,16 @@
 
 namespace zentu {
 
+#ifdef _WIN32
 namespace {
 
-#ifdef _WIN32
 std::string systemMessage(DWORD error) {
-    char *text = nullptr;
-    const DWORD length = ::FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, error, 0, reinterpret_cast<char *>(&text), 0, nullptr);
-    std::string message = length > 0 ? std::string(text, length) : std::string();
-    ::LocalFree(text);
-    // The system's texts end in a period and a line break; the caller's line has its own end.
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
-                                message.back() == ' ' || message.back() == '.'))
-        message.pop_back();
-    return message.empty() ? "error " + std::to_string(error) : message;
+    const std::string words = systemWordsFor(error);
+    return words.empty() ? "error " + std::to_string(error) : words;
 }
-#endif
 
 } // namespace
+#endif
 
 StandardStreamBuffer::StandardStreamBuffer(Stream stream) : m_stream(stream) {
     setp(m_buffer.data(), m_buffer.data() + m_buffer.size());

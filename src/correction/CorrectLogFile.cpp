@@ -62,19 +62,23 @@ std::unique_ptr<File> openHeldLog(FileSystem &fileSystem, const std::string &log
             throw;
         if (fileSystem.isHeld(backupPath))
             throw EInOutError(IoErrorCode::SharingViolation);
-        std::string beside;
-        if (fileSystem.fileExists(backupPath))
-            beside = ". Its backup is at " + backupPath;
+        const bool hasBackup = fileSystem.fileExists(backupPath);
+        std::string leftText;
         const std::vector<std::string> leftovers = leftoversOf(fileSystem, logPath);
         for (std::size_t i = 0; i < leftovers.size(); ++i) {
-            beside += i > 0            ? ", "
-                      : beside.empty() ? ". A conversion that was stopped left "
-                                       : "; a conversion that was stopped left ";
-            beside += leftovers[i];
+            leftText += i > 0       ? ", "
+                        : hasBackup ? "; a conversion that was stopped left "
+                                    : ". A conversion that was stopped left ";
+            leftText += leftovers[i];
         }
-        if (beside.empty())
+        if (hasBackup)
+            throw EInOutError(
+                error.code(),
+                EInOutError::Words{error.message() + ". Its backup is at ", backupPath, leftText},
+                error.systemDescription());
+        if (leftText.empty())
             throw;
-        throw EInOutError(error.code(), error.what() + beside, error.systemDescription());
+        throw EInOutError(error.code(), error.message() + leftText, error.systemDescription());
     }
 }
 
@@ -188,8 +192,9 @@ CorrectionResult CorrectLogFile(const std::string &logPath, const ShowMessage &s
         // a name of a file that is open cannot go at once (Windows).
         if (fileSystem.identityOfName(backupPath) != fileSystem.identityOfName(logPath) ||
             !fileSystem.replacesOpenFiles() || !fileSystem.remove(backupPath))
-            throw EInOutError(IoErrorCode::AccessDenied,
-                              "The log and its backup " + backupPath + " are one file", {});
+            throw EInOutError(
+                IoErrorCode::AccessDenied,
+                EInOutError::Words{"The log and its backup ", backupPath, " are one file"}, {});
         backupIsLog = true;
     }
     // Puts the second name back when the conversion does not get as far as the moves.

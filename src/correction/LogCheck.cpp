@@ -3,10 +3,11 @@
 #include "LittleEndian.h"
 #include "LogPath.h"
 #include "LogRecord.h"
-#include "RecordReader.h"
+#include "RecordBlockReader.h"
 
 #include <algorithm>
 #include <memory>
+#include <span>
 
 namespace zentu {
 
@@ -32,20 +33,24 @@ LogCheck checkLogFile(const std::string &logPath, FileSystem &fileSystem) {
     const auto edges = edgeBytes();
     LogCheck check;
     std::unique_ptr<File> log = fileSystem.openForReading(logPath);
-    RecordReader reader(*log);
-    LogRecord record{};
-    while (reader.next(record)) {
-        const BandFrequency *band = findBand(bandLabel(record));
-        if (!band) {
-            ++check.otherLabels;
-            continue;
+    // Nothing is written, so nothing binds the check to one record per read.
+    RecordBlockReader reader(*log);
+    for (auto block = reader.next(); !block.empty(); block = reader.next()) {
+        for (std::size_t at = 0; at < block.size(); at += LogRecordSize) {
+            const std::span<const std::uint8_t, LogRecordSize> record(block.data() + at,
+                                                                      LogRecordSize);
+            const BandFrequency *band = findBand(bandLabel(record));
+            if (!band) {
+                ++check.otherLabels;
+                continue;
+            }
+            const auto row = static_cast<std::size_t>(band - BandFrequencyTable.data());
+            const auto *frequency = record.data() + FrequencyOffset;
+            if (std::equal(edges[row].begin(), edges[row].end(), frequency))
+                ++check.bands[row].atEdge;
+            else
+                ++check.bands[row].toChange;
         }
-        const auto row = static_cast<std::size_t>(band - BandFrequencyTable.data());
-        const auto *frequency = record.data() + FrequencyOffset;
-        if (std::equal(edges[row].begin(), edges[row].end(), frequency))
-            ++check.bands[row].atEdge;
-        else
-            ++check.bands[row].toChange;
     }
     log->close();
 

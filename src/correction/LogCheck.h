@@ -27,7 +27,7 @@ struct LogCheck {
     std::uint64_t otherLabels = 0;
 };
 
-// Reads the log at logPath, one record at a time, and counts what CorrectLogFile would change.
+// Reads the log at logPath, many records at a time, and counts what CorrectLogFile would change.
 // Opens the log for reading only and writes nothing. Refuses the paths and files that
 // CorrectLogFile refuses, with the same codes, except that no backup path has to fit; every
 // failure raises EInOutError.

@@ -30,12 +30,28 @@ void closeQuietly(File &file) noexcept {
     }
 }
 
+// What an undo could not put back: where the log and the older backup are then.
+struct NotPutBack {
+    std::string logAt;
+    std::string olderBackupAt;
+    bool empty() const { return logAt.empty() && olderBackupAt.empty(); }
+};
+
 // The failure, with what could not be put back said after it.
-[[noreturn]] void raiseWith(const EInOutError &failure, const std::string &notPutBack) {
+[[noreturn]] void raiseWith(const EInOutError &failure, const NotPutBack &notPutBack) {
     if (notPutBack.empty())
         throw failure;
-    throw EInOutError(failure.code(), std::string(failure.what()) + ". " + notPutBack,
-                      failure.systemDescription());
+    EInOutError told = failure;
+    if (!notPutBack.olderBackupAt.empty())
+        told = EInOutError(failure.code(),
+                           EInOutError::Words{failure.message() +
+                                                  ". The older backup could not be put back and "
+                                                  "is now at ",
+                                              notPutBack.olderBackupAt, ""},
+                           failure.systemDescription());
+    if (!notPutBack.logAt.empty())
+        told = told.withLogNowAt(notPutBack.logAt);
+    throw told;
 }
 
 } // namespace
@@ -111,7 +127,7 @@ bool LogReplacement::attemptLinked(const std::string &logLink) {
     // both files for an undo; a file that is closed is named by its path.
     bool logOpen = true;
     bool correctedOpen = true;
-    const auto undo = [&]() -> std::string {
+    const auto undo = [&]() -> NotPutBack {
         if (!m_fileSystem.replacesOpenFiles()) {
             // Neither name can be given back otherwise.
             logOpen = correctedOpen = false;
@@ -141,8 +157,7 @@ bool LogReplacement::attemptLinked(const std::string &logLink) {
             if (!isAt(m_logPath, m_logIdentity)) {
                 if (!again.empty())
                     m_fileSystem.remove(again);
-                return "The log could not be put back and is now at " + m_backupPath +
-                       (spare.empty() ? "" : "; the older backup is at " + spare);
+                return {m_backupPath, spare};
             }
             bestEffort([&] { m_fileSystem.syncFolder(m_logPath); });
         }
@@ -167,7 +182,7 @@ bool LogReplacement::attemptLinked(const std::string &logLink) {
                 m_fileSystem.syncFolder(m_logPath);
             });
             if (!spare.empty())
-                return "The older backup could not be put back and is now at " + spare;
+                return {{}, spare};
         } else if (!m_backupIsLog && isAt(m_backupPath, m_logIdentity)) {
             m_fileSystem.remove(m_backupPath);
             bestEffort([&] { m_fileSystem.syncFolder(m_logPath); });
@@ -227,7 +242,7 @@ bool LogReplacement::attemptLinked(const std::string &logLink) {
     // Somebody is opening the log: it must find it at its path. (A log closed for the last move
     // was checked by its stamp instead.)
     if (logOpen && !m_log.endExclusive()) {
-        const std::string notPutBack = undo();
+        const NotPutBack notPutBack = undo();
         if (!notPutBack.empty())
             raiseWith(EInOutError(IoErrorCode::SharingViolation), notPutBack);
         return false;
@@ -243,7 +258,7 @@ bool LogReplacement::attemptMoving() {
     std::string spare; // where the older backup waits, until the end
 
     bool logMayBeMoved = false;
-    const auto undo = [&]() -> std::string {
+    const auto undo = [&]() -> NotPutBack {
         bestEffort([&] {
             if (logMayBeMoved && !isAt(m_logPath, m_logIdentity)) {
                 if (isAt(m_logPath, m_correctedIdentity))
@@ -254,8 +269,7 @@ bool LogReplacement::attemptMoving() {
         });
         if (logMayBeMoved && !isAt(m_logPath, m_logIdentity)) {
             bestEffort([&] { m_fileSystem.syncFolder(m_logPath); });
-            return "The log could not be put back and is now at " + m_backupPath +
-                   (spare.empty() ? "" : "; the older backup is at " + spare);
+            return {m_backupPath, spare};
         }
         bestEffort([&] {
             if (!spare.empty()) {
@@ -266,7 +280,7 @@ bool LogReplacement::attemptMoving() {
         });
         bestEffort([&] { m_fileSystem.syncFolder(m_logPath); });
         if (!spare.empty())
-            return "The older backup could not be put back and is now at " + spare;
+            return {{}, spare};
         return {};
     };
 
@@ -293,7 +307,7 @@ bool LogReplacement::attemptMoving() {
         raiseWith(failure, undo());
     }
     if (!m_log.endExclusive()) {
-        const std::string notPutBack = undo();
+        const NotPutBack notPutBack = undo();
         if (!notPutBack.empty())
             raiseWith(EInOutError(IoErrorCode::SharingViolation), notPutBack);
         return false;

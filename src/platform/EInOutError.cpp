@@ -6,47 +6,74 @@
 
 namespace zentu {
 
+namespace {
+
+struct CodeMessage {
+    int code;
+    const char *message;
+};
+
+// The codes that have words of their own; every other code is "I/O error %d".
+constexpr CodeMessage CodeMessages[] = {
+    {IoErrorCode::FileNotFound, "File not found"},
+    {IoErrorCode::InvalidFilename, "Invalid filename"},
+    {IoErrorCode::TooManyOpenFiles, "Too many open files"},
+    {IoErrorCode::AccessDenied, "File access denied"},
+    {IoErrorCode::ReadBeyondEndOfFile, "Read beyond end of file"},
+    {IoErrorCode::ShortWrite, "Disk full"},
+    {IoErrorCode::InvalidNumericInput, "Invalid numeric input"},
+};
+
+const char *ownMessageOf(int code) {
+    for (const CodeMessage &row : CodeMessages) {
+        if (row.code == code)
+            return row.message;
+    }
+    return nullptr;
+}
+
+std::string textOf(const EInOutError::Words &words, const std::string &logNowAt) {
+    std::string text = words.before + words.path + words.after;
+    if (!logNowAt.empty())
+        text += EInOutError::logNowAtText(logNowAt);
+    return text;
+}
+
+} // namespace
+
 EInOutError::EInOutError(int code, std::string systemDescription)
-    : EInOutError(code, messageForCode(code), std::move(systemDescription)) {}
+    : EInOutError(code, Words{messageForCode(code), {}, {}}, true, std::move(systemDescription),
+                  {}) {}
 
 EInOutError::EInOutError(int code, const std::string &message, std::string systemDescription)
-    : std::runtime_error(message), m_code(code), m_systemDescription(std::move(systemDescription)) {
+    : EInOutError(code, Words{message, {}, {}}, message == messageForCode(code),
+                  std::move(systemDescription), {}) {}
+
+EInOutError::EInOutError(int code, Words words, std::string systemDescription)
+    : EInOutError(code, std::move(words), false, std::move(systemDescription), {}) {}
+
+EInOutError::EInOutError(int code, Words words, bool messageOfCode, std::string systemDescription,
+                         std::string logNowAt)
+    : std::runtime_error(textOf(words, logNowAt)), m_code(code), m_words(std::move(words)),
+      m_messageOfCode(messageOfCode), m_systemDescription(std::move(systemDescription)),
+      m_logNowAt(std::move(logNowAt)) {}
+
+EInOutError EInOutError::withLogNowAt(const std::string &path) const {
+    return EInOutError(m_code, m_words, m_messageOfCode, m_systemDescription, path);
 }
 
 bool EInOutError::hasOwnMessage(int code) {
-    switch (code) {
-    case IoErrorCode::FileNotFound:
-    case IoErrorCode::InvalidFilename:
-    case IoErrorCode::TooManyOpenFiles:
-    case IoErrorCode::AccessDenied:
-    case IoErrorCode::ReadBeyondEndOfFile:
-    case IoErrorCode::ShortWrite:
-    case IoErrorCode::InvalidNumericInput:
-        return true;
-    default:
-        return false;
-    }
+    return ownMessageOf(code) != nullptr;
 }
 
 std::string EInOutError::messageForCode(int code) {
-    switch (code) {
-    case IoErrorCode::FileNotFound:
-        return "File not found";
-    case IoErrorCode::InvalidFilename:
-        return "Invalid filename";
-    case IoErrorCode::TooManyOpenFiles:
-        return "Too many open files";
-    case IoErrorCode::AccessDenied:
-        return "File access denied";
-    case IoErrorCode::ReadBeyondEndOfFile:
-        return "Read beyond end of file";
-    case IoErrorCode::ShortWrite:
-        return "Disk full";
-    case IoErrorCode::InvalidNumericInput:
-        return "Invalid numeric input";
-    default:
-        return "I/O error " + std::to_string(code);
-    }
+    if (const char *message = ownMessageOf(code))
+        return message;
+    return "I/O error " + std::to_string(code);
+}
+
+std::string EInOutError::logNowAtText(const std::string &shownPath) {
+    return ". The log could not be put back and is now at " + shownPath;
 }
 
 } // namespace zentu

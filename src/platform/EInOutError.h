@@ -5,26 +5,59 @@
 
 namespace zentu {
 
-// The failure of a file operation: a code (see IoErrorCode.h) and the message the code stands
-// for. The message has no final period of its own.
+// The failure of a file operation, as data: a code (see IoErrorCode.h), the message the code
+// stands for or words of the failure's own, the system's own words for it, and where the log is
+// when it could not be put back. Front ends format their text from these; what() is the text a
+// window shows, without the final period.
 class EInOutError : public std::runtime_error {
 public:
+    // Words of a failure's own that name a path: shown as before, the path, after, so that a
+    // front end may show the path its own way (quoted, say).
+    struct Words {
+        std::string before;
+        std::string path;
+        std::string after;
+    };
+
     // systemDescription is the system's own words for the failure, where it has any; the code's
     // message stays the one a user of the window sees.
     explicit EInOutError(int code, std::string systemDescription = {});
-    // A failure the code table has no words for, told in words of its own.
+    // A failure told in words of its own (the code's message, when message is that).
     EInOutError(int code, const std::string &message, std::string systemDescription);
+    // A failure told in words of its own that name a path.
+    EInOutError(int code, Words words, std::string systemDescription);
 
     int code() const noexcept { return m_code; }
+    // The code's message, or the failure's own words, with the path they name in it.
+    std::string message() const { return m_words.before + m_words.path + m_words.after; }
+    const Words &words() const noexcept { return m_words; }
+    // True when the message is the code's from the table, not words of the failure's own.
+    bool hasMessageOfCode() const noexcept { return m_messageOfCode; }
     const std::string &systemDescription() const noexcept { return m_systemDescription; }
+    // Where the log is when the failure left it away from its path; empty when it is where it
+    // was (or the failure never moved it).
+    const std::string &logNowAt() const noexcept { return m_logNowAt; }
 
+    // The same failure, which left the log at path.
+    EInOutError withLogNowAt(const std::string &path) const;
+
+    // The message the code stands for: the table's own words, or "I/O error %d".
     static std::string messageForCode(int code);
     // True when the table has a message of its own for the code, not the bare "I/O error %d".
     static bool hasOwnMessage(int code);
+    // What follows the message of a failure that left the log at path (shown as the front end
+    // shows paths).
+    static std::string logNowAtText(const std::string &shownPath);
 
 private:
+    EInOutError(int code, Words words, bool messageOfCode, std::string systemDescription,
+                std::string logNowAt);
+
     int m_code;
+    Words m_words;
+    bool m_messageOfCode;
     std::string m_systemDescription;
+    std::string m_logNowAt;
 };
 
 } // namespace zentu

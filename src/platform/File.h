@@ -36,10 +36,13 @@ public:
     virtual const std::string &path() const = 0;
     // Which file this is, whatever name it goes by.
     virtual FileIdentity identity() = 0;
-    // The file's permission bits, owner and group.
+    // The file's permission bits, owner, group and extended attributes.
     virtual FileAttributes attributes() = 0;
-    // Gives the file the permission bits of attributes, and their owner and group where the
-    // process may; an owner it may not give is kept silently.
+    // Gives the file the owner and group of attributes where the process may, their extended
+    // attributes where it may (an ACL always, a security label or a trusted attribute only as
+    // far as the system lets it), and their permission bits; a set-ID bit only where the file
+    // then has that owner or group. What it may not give is left out silently; another failure
+    // raises.
     virtual void setAttributes(const FileAttributes &attributes) = 0;
     // Moves the open file to path, refusing a target that exists with code 183; the file stays
     // open and held.

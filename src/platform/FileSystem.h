@@ -54,12 +54,19 @@ public:
 
     // Opens an existing log for a conversion: for reading and writing, shared with other
     // programs for reading and writing but not for deletion, and held by this run until closed,
-    // so that a second openLog of the same file fails with code 32 (sharing violation). Anything
-    // but a regular file (a folder, a device, a pipe) is refused with code 5 and is never opened
-    // in a way that could block.
+    // wherever File::moveTo moves it. While it is held:
+    //  - a second openLog of the file, in this process or another, fails with code 32 (sharing
+    //    violation), and isHeld says true;
+    //  - openForReading of it succeeds, on every system: other programs may read a log while it
+    //    is converted, and a check of it reads what the log holds;
+    //  - on systems that enforce it (Windows), other programs may not delete or rename it.
+    // Anything but a regular file (a folder, a device, a pipe) is refused with code 5 and is
+    // never opened in a way that could block.
     virtual std::unique_ptr<File> openLog(const std::string &path) = 0;
-    // Opens an existing regular file for reading only, shared for reading and writing, with the
-    // same refusals as openLog; never blocks.
+    // Opens an existing regular file for reading only, with the same refusals as openLog; never
+    // blocks. It holds nothing: it is shared for reading, writing and deletion, so that neither
+    // it keeps a conversion from holding and moving the file nor a conversion's hold keeps it
+    // from reading.
     virtual std::unique_ptr<File> openForReading(const std::string &path) = 0;
     // Creates a new file for reading and writing that only its owner may read, refusing a
     // name that exists, of any kind, with code 183. The file is held until it is closed: isHeld

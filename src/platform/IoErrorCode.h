@@ -20,6 +20,7 @@ inline constexpr int ReadBeyondEndOfFile = 100;
 inline constexpr int ShortWrite = 101; // reported as "Disk full"
 inline constexpr int InvalidNumericInput = 106;
 inline constexpr int DiskFull = 112;
+inline constexpr int InvalidName = 123; // a name the system cannot spell
 inline constexpr int AlreadyExists = 183;
 inline constexpr int FilenameTooLong = 206;
 inline constexpr int FileTooLarge = 223;

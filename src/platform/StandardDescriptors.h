@@ -15,4 +15,9 @@ void ensureStandardDescriptors() noexcept;
 // by SIGPIPE before it has put a log back or said what went wrong. Does nothing on Windows.
 void ignoreBrokenPipes() noexcept;
 
+// Lets a write beyond the file-size limit of the process (ulimit -f) fail with an error ("File
+// too large") that the conversion reports and recovers from, instead of ending the process by
+// SIGXFSZ halfway. Does nothing on Windows.
+void ignoreFileSizeLimitSignal() noexcept;
+
 } // namespace zentu

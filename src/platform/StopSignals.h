@@ -10,6 +10,8 @@ namespace zentu {
 //  - Windows: Ctrl+C, Ctrl+Break, the console's close, logoff and shutdown. The console handler
 //    runs on a thread of its own, and the process dies once it returns; for a close, logoff or
 //    shutdown it therefore waits until release(), which comes after the log is back.
+// Hold it only while the files are worked on, and release it before anything is shown or
+// printed: a process that waits on a full pipe or a box must end at the signal as any other.
 // Once released, call endProcessIfStopped() to end the process as the request would have.
 class StopSignals {
 public:

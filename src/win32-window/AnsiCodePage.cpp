@@ -19,10 +19,6 @@ std::string lowerCase(std::string_view text) {
     return lower;
 }
 
-DWORD attributes(const std::string &path) {
-    return GetFileAttributesA(path.c_str());
-}
-
 } // namespace
 
 const CharacterCase Case{firstCharacterLength, lowerCase};
@@ -38,19 +34,6 @@ std::string fromOem(std::string text) {
     if (!text.empty())
         OemToCharBuffA(text.data(), text.data(), static_cast<DWORD>(text.size()));
     return text;
-}
-
-PathTests systemPathTests() {
-    return {
-        [](const std::string &path) {
-            const DWORD found = attributes(path);
-            return found != INVALID_FILE_ATTRIBUTES && !(found & FILE_ATTRIBUTE_DIRECTORY);
-        },
-        [](const std::string &path) {
-            const DWORD found = attributes(path);
-            return found != INVALID_FILE_ATTRIBUTES && (found & FILE_ATTRIBUTE_DIRECTORY);
-        },
-    };
 }
 
 } // namespace zentu::ansi

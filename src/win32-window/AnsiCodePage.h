@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ApplicationTitle.h"
-#include "PathTests.h"
 
 namespace zentu {
 
@@ -17,9 +16,6 @@ char oemRoundTrip(char typed);
 
 // The text converted from the OEM code page to the ANSI code page.
 std::string fromOem(std::string text);
-
-// Existence tests through the 8-bit calls.
-PathTests systemPathTests();
 
 } // namespace ansi
 

@@ -1,10 +1,13 @@
 #include "MainUnit.h"
 
 #include "CorrectLogFile.h"
+#include "EInOutError.h"
+#include "IoErrorCode.h"
 #include "MainUnitResources.h"
 #include "TApplication.h"
 #include "WindowLayout.h"
 #include "WindowTexts.h"
+#include "win32/AnsiName.h"
 
 namespace zentu {
 
@@ -58,11 +61,15 @@ TForm1::~TForm1() {
 
 void TForm1::ConvertButtonClick() {
     try {
+        // The 8-bit file calls would take a look-alike for a letter the ANSI code page cannot
+        // spell, and so another file: such a name is refused before anything is touched.
+        const std::optional<std::string> path = exactAnsiName(m_openEdit.text());
+        if (!path)
+            throw EInOutError(IoErrorCode::InvalidName);
         // The outcome is what the box shows; there is nothing else to do with it here. A window
         // gets no console's stop events, so no conversion of it ends as stopped.
-        static_cast<void>(CorrectLogFile(m_openEdit.text(), [this](const std::string &text) {
-            m_application.showInformationBox(text);
-        }));
+        static_cast<void>(CorrectLogFile(
+            *path, [this](const std::string &text) { m_application.showInformationBox(text); }));
     } catch (...) {
         m_application.reportCurrentFailure();
     }

@@ -1,5 +1,6 @@
 #include "OpenFileDialog.h"
 
+#include "Utf8Text.h"
 #include "WindowTexts.h"
 
 #include <commctrl.h>
@@ -13,18 +14,20 @@ namespace {
 constexpr UINT DialogUp = WM_APP;
 
 // "name\0pattern\0\0", as the dialog wants its filters.
-const std::string Filter =
-    std::string(texts::FilterName) + '\0' + std::string(texts::FilterPattern) + '\0' + '\0';
+const std::wstring Filter =
+    utf8::toWide(texts::FilterName) + L'\0' + utf8::toWide(texts::FilterPattern) + L'\0' + L'\0';
 
 // The dialog's library is loaded at the first use, not at the start: under Wine it pulls in the
 // shell's libraries, which would make every start slower for a dialog most runs never open.
-using GetOpenFileNameFunction = BOOL(WINAPI *)(OPENFILENAMEA *);
+// The UTF-16 dialog: the 8-bit one hands back a look-alike of a name the ANSI code page cannot
+// spell.
+using GetOpenFileNameFunction = BOOL(WINAPI *)(OPENFILENAMEW *);
 
 GetOpenFileNameFunction getOpenFileName() {
     static const auto function = [] {
         const HMODULE library = LoadLibraryA("comdlg32.dll");
         return library ? reinterpret_cast<GetOpenFileNameFunction>(
-                             reinterpret_cast<void *>(GetProcAddress(library, "GetOpenFileNameA")))
+                             reinterpret_cast<void *>(GetProcAddress(library, "GetOpenFileNameW")))
                        : nullptr;
     }();
     return function;
@@ -33,21 +36,22 @@ GetOpenFileNameFunction getOpenFileName() {
 } // namespace
 
 std::optional<std::string> OpenFileDialog::show(HWND owner, const FileDialogSeed &start) {
-    m_initialName = start.fileName;
+    m_initialName = utf8::toWide(start.fileName);
+    const std::wstring folder = utf8::toWide(start.folder);
     // The file name goes into the name box once the dialog is up: handed over as the initial
     // file, a path would take its folder from the path and, when that folder does not exist,
     // neither the given folder nor the path as typed would be shown.
-    char file[MAX_PATH] = {};
-    const std::string title(texts::BrowseTitle);
+    wchar_t file[MAX_PATH] = {};
+    const std::wstring title = utf8::toWide(texts::BrowseTitle);
 
-    OPENFILENAMEA dialog{};
+    OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = owner;
     dialog.lpstrFilter = Filter.c_str();
     dialog.nFilterIndex = 1;
     dialog.lpstrFile = file;
-    dialog.nMaxFile = sizeof file;
-    dialog.lpstrInitialDir = start.folder.empty() ? nullptr : start.folder.c_str();
+    dialog.nMaxFile = MAX_PATH;
+    dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
     dialog.lpstrTitle = title.c_str();
     // With a hook and without OFN_ENABLESIZING the dialog is not resizable.
     dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLEHOOK;
@@ -56,12 +60,12 @@ std::optional<std::string> OpenFileDialog::show(HWND owner, const FileDialogSeed
     const GetOpenFileNameFunction open = getOpenFileName();
     if (!open || !open(&dialog))
         return std::nullopt;
-    return std::string(file);
+    return utf8::fromWide(file);
 }
 
 UINT_PTR CALLBACK OpenFileDialog::hook(HWND child, UINT message, WPARAM, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
-        const auto *dialog = reinterpret_cast<const OPENFILENAMEA *>(lParam);
+        const auto *dialog = reinterpret_cast<const OPENFILENAMEW *>(lParam);
         SetWindowLongPtrA(child, GWLP_USERDATA, dialog->lCustData);
         return TRUE;
     }
@@ -72,8 +76,8 @@ UINT_PTR CALLBACK OpenFileDialog::hook(HWND child, UINT message, WPARAM, LPARAM 
             // The name box is a combo box on Windows and an edit box in older dialogs.
             const HWND dialog = GetParent(child);
             const auto name = reinterpret_cast<LPARAM>(self->m_initialName.c_str());
-            SendMessageA(dialog, CDM_SETCONTROLTEXT, cmb13, name);
-            SendMessageA(dialog, CDM_SETCONTROLTEXT, edt1, name);
+            SendMessageW(dialog, CDM_SETCONTROLTEXT, cmb13, name);
+            SendMessageW(dialog, CDM_SETCONTROLTEXT, edt1, name);
         }
         PostMessageA(child, DialogUp, 0, 0);
     }

@@ -15,13 +15,13 @@ class OpenFileDialog {
 public:
     // Shows the dialog in start's folder (or where the system starts it, when empty) with start's
     // file name in its name box, and returns the chosen file's full path, or nothing when the
-    // user cancelled.
+    // user cancelled. Paths in UTF-8 (Utf8Text.h).
     std::optional<std::string> show(HWND owner, const FileDialogSeed &start);
 
 private:
     static UINT_PTR CALLBACK hook(HWND child, UINT message, WPARAM wParam, LPARAM lParam);
 
-    std::string m_initialName;
+    std::wstring m_initialName;
 };
 
 } // namespace zentu

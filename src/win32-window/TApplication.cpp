@@ -2,8 +2,11 @@
 
 #include "AnsiCodePage.h"
 #include "ApplicationTitle.h"
+#include "EInOutError.h"
 #include "FailureReportText.h"
+#include "ProgramPath.h"
 
+#include <algorithm>
 #include <exception>
 #include <objbase.h>
 #include <vector>
@@ -14,12 +17,6 @@ namespace {
 
 constexpr char WindowClass[] = "TApplication";
 constexpr UINT ActivateMainWindow = WM_APP;
-
-std::string executablePath() {
-    char path[256] = {};
-    GetModuleFileNameA(nullptr, path, sizeof path);
-    return path;
-}
 
 void centreOn(HMONITOR monitor, HWND window) {
     MONITORINFO info{};
@@ -32,7 +29,8 @@ void centreOn(HMONITOR monitor, HWND window) {
 }
 
 // Widens a message box that is too narrow for its caption, as Wine's boxes are, keeping it
-// centred and its buttons centred in it.
+// centred and its buttons centred in it; never wider than the work area of its screen (a long
+// caption is then cut in the title bar), and inside it.
 void fitCaption(HWND box) {
     char caption[256] = {};
     GetWindowTextA(box, caption, sizeof caption);
@@ -57,10 +55,19 @@ void fitCaption(HWND box) {
     const int wanted =
         text.cx + 2 * metrics.iCaptionWidth + 3 * GetSystemMetrics(SM_CXEDGE) + frameWidth + 16;
     const int width = frame.right - frame.left;
-    if (wanted <= width)
+    MONITORINFO screen{};
+    screen.cbSize = sizeof screen;
+    if (!GetMonitorInfoA(MonitorFromWindow(box, MONITOR_DEFAULTTOPRIMARY), &screen))
         return;
-    const int grow = wanted - width;
-    SetWindowPos(box, nullptr, frame.left - grow / 2, frame.top, wanted, frame.bottom - frame.top,
+    const RECT &work = screen.rcWork;
+    const int widest = work.right - work.left;
+    const int fitted = std::min(wanted, widest);
+    if (fitted <= width)
+        return;
+    const int grow = fitted - width;
+    const int left = std::clamp(static_cast<int>(frame.left) - grow / 2,
+                                static_cast<int>(work.left), static_cast<int>(work.right) - fitted);
+    SetWindowPos(box, nullptr, left, frame.top, fitted, frame.bottom - frame.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         char name[16] = {};
@@ -95,7 +102,8 @@ LRESULT CALLBACK watchBox(int code, WPARAM wParam, LPARAM lParam) {
 } // namespace
 
 TApplication::TApplication(HINSTANCE instance)
-    : m_instance(instance), m_title(applicationTitle(ansi::fromOem(executablePath()), ansi::Case)) {
+    : m_instance(instance),
+      m_title(applicationTitle(ansi::fromOem(ProgramPath::ofProgram()), ansi::Case)) {
     m_comInitialised = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
 
     WNDCLASSEXA windowClass{};
@@ -143,15 +151,17 @@ void TApplication::run(HWND mainWindow, int showCommand) {
         ShowWindow(m_window, SW_SHOWNA);
     }
     MSG message;
-    while (IsWindow(mainWindow) && GetMessageA(&message, nullptr, 0, 0) > 0) {
+    // In UTF-16: the 8-bit queue would hand a typed letter outside the ANSI code page over as a
+    // look-alike.
+    while (IsWindow(mainWindow) && GetMessageW(&message, nullptr, 0, 0) > 0) {
         // Alt with a character asks for a caption's accelerator, and no caption has one: it does
         // nothing, not even the beep of a missing menu. AltGr types as a plain character.
         if (message.message == WM_SYSCHAR &&
             (message.hwnd == mainWindow || IsChild(mainWindow, message.hwnd)))
             continue;
-        if (!IsDialogMessageA(mainWindow, &message)) {
+        if (!IsDialogMessageW(mainWindow, &message)) {
             TranslateMessage(&message);
-            DispatchMessageA(&message);
+            DispatchMessageW(&message);
         }
     }
     m_mainWindow = nullptr;
@@ -168,6 +178,8 @@ void TApplication::showFailureReport(const std::string &message) {
 void TApplication::reportCurrentFailure() {
     try {
         throw;
+    } catch (const EInOutError &failure) {
+        showBox(failureReportText(failure), MB_OK | MB_ICONSTOP);
     } catch (const std::exception &failure) {
         showFailureReport(failure.what());
     } catch (...) {

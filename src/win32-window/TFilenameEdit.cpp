@@ -2,6 +2,8 @@
 
 #include "AnsiCodePage.h"
 #include "MainUnitResources.h"
+#include "Utf8Text.h"
+#include "win32/AnsiName.h"
 
 #include <windowsx.h>
 
@@ -30,23 +32,24 @@ void TFilenameEdit::attach(HWND edit, int buttonWidth) {
     SendMessageA(m_button, BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&images));
     SendMessageA(m_button, WM_SETFONT, SendMessageA(edit, WM_GETFONT, 0, 0), FALSE);
 
-    SetWindowLongPtrA(edit, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    // The field's messages in UTF-16, so that a pasted or picked name stays the name it is.
+    SetWindowLongPtrW(edit, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     m_editProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(editProc)));
+        SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(editProc)));
     placeButton();
 }
 
-std::string TFilenameEdit::text() const {
-    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(m_edit)) + 1, '\0');
+std::wstring TFilenameEdit::text() const {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(m_edit)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(
-        GetWindowTextA(m_edit, text.data(), static_cast<int>(text.size()))));
+        GetWindowTextW(m_edit, text.data(), static_cast<int>(text.size()))));
     return text;
 }
 
 void TFilenameEdit::browse() {
-    const FileDialogSeed start = m_state.start(text(), ansi::systemPathTests());
+    const FileDialogSeed start = m_state.start(utf8::fromWide(text()), utf8::systemPathTests());
     if (const auto chosen = m_dialog.show(GetAncestor(m_edit, GA_ROOT), start))
-        SetWindowTextA(m_edit, m_state.pick(*chosen).c_str());
+        SetWindowTextW(m_edit, utf8::toWide(m_state.pick(*chosen)).c_str());
     SetFocus(m_edit);
 }
 
@@ -61,11 +64,11 @@ void TFilenameEdit::placeButton() {
 }
 
 LRESULT TFilenameEdit::callEdit(UINT message, WPARAM wParam, LPARAM lParam) {
-    return CallWindowProcA(m_editProc, m_edit, message, wParam, lParam);
+    return CallWindowProcW(m_editProc, m_edit, message, wParam, lParam);
 }
 
 LRESULT CALLBACK TFilenameEdit::editProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto *field = reinterpret_cast<TFilenameEdit *>(GetWindowLongPtrA(edit, GWLP_USERDATA));
+    auto *field = reinterpret_cast<TFilenameEdit *>(GetWindowLongPtrW(edit, GWLP_USERDATA));
     return field->handle(message, wParam, lParam);
 }
 
@@ -77,11 +80,21 @@ LRESULT TFilenameEdit::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         // keyboard selects all its text.
         return DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
     case WM_CHAR: {
-        const char typed = static_cast<char>(wParam);
-        if (typed == '\r' || typed == '\n')
+        const auto typed = static_cast<wchar_t>(wParam);
+        if (typed == L'\r' || typed == L'\n')
             return 0;
-        if (static_cast<unsigned char>(typed) >= ' ')
-            wParam = static_cast<unsigned char>(ansi::oemRoundTrip(typed));
+        if (typed >= L' ') {
+            // A letter the ANSI code page cannot spell is not typed: it would name no file.
+            const std::optional<std::string> ansi = exactAnsiName(std::wstring_view(&typed, 1));
+            if (!ansi)
+                return 0;
+            if (ansi->size() == 1) {
+                const std::wstring kept =
+                    wideFromAnsi(std::string(1, ansi::oemRoundTrip(ansi->front())));
+                if (kept.size() == 1)
+                    wParam = kept.front();
+            }
+        }
         break;
     }
     case WM_SYSKEYDOWN:
@@ -107,6 +120,18 @@ LRESULT TFilenameEdit::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         RestoreDC(dc, saved);
         return result;
     }
+    case WM_NCPAINT:
+    case WM_PAINT:
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_ENABLE: {
+        // The themed field draws its frame again at every change of the focus, and Wine's frame
+        // painting covers the button inside it: the button is drawn again over it, at once.
+        const LRESULT result = callEdit(message, wParam, lParam);
+        if (m_button)
+            RedrawWindow(m_button, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        return result;
+    }
     case WM_SIZE:
     case WM_SETFONT: {
         const LRESULT result = callEdit(message, wParam, lParam);
@@ -115,9 +140,9 @@ LRESULT TFilenameEdit::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_NCDESTROY: {
         const HWND edit = m_edit;
-        SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_editProc));
+        SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_editProc));
         m_edit = nullptr;
-        return CallWindowProcA(m_editProc, edit, message, wParam, lParam);
+        return CallWindowProcW(m_editProc, edit, message, wParam, lParam);
     }
     default:
         break;

@@ -11,8 +11,10 @@ namespace zentu {
 
 // The file-name field: the form's multi-line, one-line-high edit control with a browse button
 // inside its right end that opens the open-file dialog. Typing and pasting are free; each typed
-// character is kept as it survives the ANSI-OEM round trip; Enter is swallowed while a pasted
-// line break stays; Alt+Down opens the dialog as the button does.
+// character is kept as it survives the ANSI-OEM round trip (one the ANSI code page cannot spell
+// is not typed); Enter is swallowed while a pasted line break stays; Alt+Down opens the dialog
+// as the button does. The text is UTF-16, so that a pasted or picked name outside the code page
+// stays itself rather than becoming a look-alike.
 class TFilenameEdit {
 public:
     TFilenameEdit() = default;
@@ -27,7 +29,7 @@ public:
     HWND handle() const { return m_edit; }
 
     // The field's text exactly as it holds it.
-    std::string text() const;
+    std::wstring text() const;
 
     // Seeds the dialog from the text, shows it and takes the chosen file's full path as the
     // text. Cancelling leaves the text as it was; the focus ends in the field.

@@ -4,12 +4,18 @@
 #include "EInOutError.h"
 #include "ForwardingFile.h"
 #include "ForwardingFileSystem.h"
+#include "InterruptingFileSystem.h"
 #include "IoErrorCode.h"
 #include "LogFixtures.h"
 #include "StopRequest.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include "win32/Win32ErrorCode.h"
+#include "win32/WindowsApi.h"
+#endif
 
 #include <algorithm>
 #include <csignal>
@@ -43,11 +49,6 @@ public:
     std::string failMoveOf;
     // Called when a log is opened; may throw.
     std::function<void(const std::string &path)> onOpenLog = [](const std::string &) {};
-    // Called before each record written to a corrected log (counting from 1), and when it is
-    // flushed (0).
-    std::function<void(int record)> onWrite = [](int) {};
-    // Called when the folder of a log is synced once its corrected log was moved in.
-    std::function<void()> onSyncFolder = [] {};
 
     std::unique_ptr<File> openLog(const std::string &path) override {
         onOpenLog(path);
@@ -58,11 +59,11 @@ public:
         const auto of = [&](const std::string &log) {
             return !log.empty() && startsWith(path, log + ".~");
         };
-        return std::make_unique<Corrected>(ForwardingFileSystem::createNew(path), *this,
-                                           of(failWriteOf), of(failCloseOf));
+        return std::make_unique<Corrected>(ForwardingFileSystem::createNew(path), of(failWriteOf),
+                                           of(failCloseOf));
     }
     std::unique_ptr<File> createUnnamed(const std::string &besidePath) override {
-        return std::make_unique<Corrected>(ForwardingFileSystem::createUnnamed(besidePath), *this,
+        return std::make_unique<Corrected>(ForwardingFileSystem::createUnnamed(besidePath),
                                            besidePath == failWriteOf, besidePath == failCloseOf);
     }
     // The corrected log of failMoveOf is moved in, but that cannot be made durable, and the log
@@ -82,12 +83,9 @@ public:
         m_movedIn.insert(to);
     }
     void syncFolder(const std::string &path) override {
-        if (m_movedIn.count(path)) {
-            onSyncFolder();
-            if (path == failMoveOf)
-                throw EInOutError(IoErrorCode::CantResolveFilename,
-                                  "Too many levels of symbolic links");
-        }
+        if (m_movedIn.count(path) && path == failMoveOf)
+            throw EInOutError(IoErrorCode::CantResolveFilename,
+                              "Too many levels of symbolic links");
         ForwardingFileSystem::syncFolder(path);
     }
 
@@ -114,19 +112,13 @@ private:
 
     class Corrected final : public test::ForwardingFile {
     public:
-        Corrected(std::unique_ptr<File> file, FaultyFileSystem &fileSystem, bool failWrite,
-                  bool failClose)
-            : ForwardingFile(std::move(file)), m_fileSystem(fileSystem), m_failWrite(failWrite),
-              m_failClose(failClose) {}
+        Corrected(std::unique_ptr<File> file, bool failWrite, bool failClose)
+            : ForwardingFile(std::move(file)), m_failWrite(failWrite), m_failClose(failClose) {}
         void write(std::span<const std::uint8_t> buffer) override {
-            m_fileSystem.onWrite(++m_writes);
+            ++m_writes;
             if (m_failWrite && m_writes == 2)
                 throw EInOutError(IoErrorCode::DiskFull, "No space left on device");
             ForwardingFile::write(buffer);
-        }
-        void flush() override {
-            m_fileSystem.onWrite(0);
-            ForwardingFile::flush();
         }
         void close() override {
             ForwardingFile::close();
@@ -135,7 +127,6 @@ private:
         }
 
     private:
-        FaultyFileSystem &m_fileSystem;
         bool m_failWrite;
         bool m_failClose;
         int m_writes = 0;
@@ -150,11 +141,11 @@ protected:
     }
     ~CommandLineToolTest() override { std::filesystem::current_path(m_previous); }
 
-    int run(const std::vector<std::string> &arguments) {
+    int run(const std::vector<std::string> &arguments, const std::vector<bool> &inexact = {}) {
         out.str({});
         err.str({});
         CommandLineTool tool(out, err, fileSystem);
-        const int status = tool.run(arguments);
+        const int status = tool.run(arguments, inexact);
         stopSignal = tool.stopSignal();
         return status;
     }
@@ -209,7 +200,7 @@ TEST_F(CommandLineToolTest, ConvertsEveryLogAndReportsEachFailureWithItsCause) {
     EXPECT_EQ(status, CommandLineTool::ExitFailure);
     EXPECT_EQ(stopSignal, 0);
 #ifdef _WIN32
-    const std::string Exists; // Windows users know the code itself
+    const std::string Exists = " (" + systemWordsFor(ERROR_ALREADY_EXISTS) + ")";
 #else
     const std::string Exists = " (File exists)";
 #endif
@@ -218,7 +209,8 @@ TEST_F(CommandLineToolTest, ConvertsEveryLogAndReportsEachFailureWithItsCause) {
                          "c.log: Error!\n"
                          "d.log: All right!\n"
                          "e.log: All right!\n");
-    // A code outside the table carries the system's words; one inside keeps its own.
+    // A code outside the table carries the system's words, on every system; one inside keeps
+    // its own.
     EXPECT_EQ(err.str(),
               "missing.log: File not found.\n"
               "b.log: I/O error 183" +
@@ -281,16 +273,57 @@ TEST_F(CommandLineToolTest, QuotesNamesWithControlCharacters) {
     test::writeFile(name, ThreeRecords);
     fileSystem.failMoveOf = "tab\there";
     test::writeFile("tab\there", ThreeRecords);
+    // A backup that is the log itself by a symbolic link, named in the failure's words.
+    test::writeFile("link\there.old", ThreeRecords);
+    std::filesystem::create_symlink("link\there.old", "link\there");
 
-    EXPECT_EQ(run({name, "tab\there", "es\033c"}), CommandLineTool::ExitFailure);
+    EXPECT_EQ(run({name, "tab\there", "link\there", "es\033c"}), CommandLineTool::ExitFailure);
     EXPECT_EQ(out.str(), "'a'$'\\n''b: Error!': All right!\n");
     EXPECT_EQ(err.str(), "'tab'$'\\t''here': I/O error 1921 (Too many levels of symbolic links). "
                          "The log could not be put back and is now at 'tab'$'\\t''here.old'.\n"
+                         "'link'$'\\t''here': The log and its backup 'link'$'\\t''here.old' are "
+                         "one file.\n"
                          "'es'$'\\033''c': File not found.\n");
     EXPECT_EQ(test::readFile(name), corrected(ThreeRecords));
 
     EXPECT_EQ(run({"--check", name}), CommandLineTool::ExitSuccess);
     EXPECT_EQ(out.str().substr(0, out.str().find('\n') + 1), "'a'$'\\n''b: Error!':\n");
+}
+
+// Quoted too, byte by byte as GNU ls does: the C1 controls that a terminal acts on, the
+// bidirectional marks and overrides that show a name reordered ("gol.exe" for "exe.log"), and
+// bytes that are no UTF-8. Letters of any script are printed as they are.
+TEST_F(CommandLineToolTest, QuotesC1ControlsBidirectionalOverridesAndInvalidUtf8) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows names are in the 8-bit code page";
+#endif
+    const struct {
+        const char *name;
+        const char *printed;
+    } cases[] = {
+        {"csi\xC2\x9B"
+         "2J.log",
+         "'csi'$'\\302\\233''2J.log'"},
+        {"line\xC2\x85next.log", "'line'$'\\302\\205''next.log'"},
+        {"report\xE2\x80\xAEgol.exe", "'report'$'\\342\\200\\256''gol.exe'"},
+        {"\xE2\x81\xA6"
+         "isolate.log",
+         "$'\\342\\201\\246''isolate.log'"},
+        {"mark\xE2\x80\x8F.log", "'mark'$'\\342\\200\\217''.log'"},
+        {"latin1-\xFC.log", "'latin1-'$'\\374''.log'"},
+        {"cut-\xE2\x80.log", "'cut-'$'\\342\\200''.log'"},
+        {"overlong-\xC0\xAF.log", "'overlong-'$'\\300\\257''.log'"},
+        {"surrogate-\xED\xA0\x80.log", "'surrogate-'$'\\355\\240\\200''.log'"},
+        {"it's\xC2\x85.log", "'it'\\''s'$'\\302\\205''.log'"},
+        {"M\xC3\xBCller \xCE\xB1\xE2\x82\xAC\xF0\x9F\x93\xBB.log",
+         "M\xC3\xBCller \xCE\xB1\xE2\x82\xAC\xF0\x9F\x93\xBB.log"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.printed);
+        EXPECT_EQ(run({c.name}), CommandLineTool::ExitFailure);
+        EXPECT_EQ(out.str(), "");
+        EXPECT_EQ(err.str(), std::string(c.printed) + ": File not found.\n");
+    }
 }
 
 #ifdef _WIN32
@@ -307,58 +340,60 @@ void sendStop(int signal) {
 }
 #endif
 
-// A Ctrl+C, kill or hangup while a log is converted stops the copy: the log is as it was, no
-// temporary file is left, the user is told, and no later log is begun. One that comes after
-// the corrected log is in place ends the run after it.
+// A Ctrl+C, kill or hangup after any operation of a conversion in turn. Up to the point of no
+// return it stops the copy: the log is as it was, no temporary file is left, and the user is
+// told. After it, through the moves, the conversion finishes with "All right!" and the run says
+// that it stopped after that log. Either way no later log is begun and the run ends by the
+// signal.
 TEST_F(CommandLineToolTest, StopSignalsPutTheLogBackAndEndTheRun) {
     const Bytes log = makeLog({makeRecord("20m", 14074000.0, 1), makeRecord("40m", 7074000.0, 2),
                                makeRecord("30m", 10136000.0, 3), makeRecord("80m", 3573000.0, 4),
                                makeRecord("10m", 28074000.0, 5)},
                               Bytes{7});
-    const struct {
-        const char *when;
-        int record; // the record before which the signal comes; 0: at the flush; -1: later
-    } moments[] = {{"first record", 1},
-                   {"middle", 3},
-                   {"last record", 5},
-                   {"flush", 0},
-                   {"after the move", -1}};
+    test::writeFile("a.log", log);
+    test::InterruptingFileSystem counting(systemFileSystem(), 0);
+    ASSERT_EQ(CommandLineTool(out, err, counting).run({"a.log"}), CommandLineTool::ExitSuccess);
+    const std::size_t operations = counting.operationNames().size();
+
     for (const int signal : StopSignalNumbers) {
-        for (const auto &moment : moments) {
-            SCOPED_TRACE(std::string(moment.when) + ", signal " + std::to_string(signal));
+        std::size_t stopped = 0;
+        std::size_t late = 0;
+        for (std::size_t after = 1; after <= operations; ++after) {
+            SCOPED_TRACE("signal " + std::to_string(signal) + " after operation " +
+                         std::to_string(after) + " (" + counting.operationNames()[after - 1] + ")");
             std::filesystem::remove("a.log.old");
             test::writeFile("a.log", log);
             test::writeFile("b.log", log);
-            fileSystem.onWrite = [&](int record) {
-                if (record == moment.record)
-                    sendStop(signal);
-            };
-            fileSystem.onSyncFolder = [&] {
-                if (moment.record < 0)
-                    sendStop(signal);
-            };
+            test::InterruptingFileSystem interrupting(systemFileSystem(), static_cast<int>(after),
+                                                      [&] { sendStop(signal); });
+            out.str({});
+            err.str({});
+            CommandLineTool tool(out, err, interrupting);
 
-            EXPECT_EQ(run({"a.log", "b.log"}), CommandLineTool::ExitFailure);
+            EXPECT_EQ(tool.run({"a.log", "b.log"}), CommandLineTool::ExitFailure);
             clearStopRequest();
 
-            EXPECT_EQ(stopSignal, signal);
-            if (moment.record >= 0) {
-                EXPECT_EQ(out.str(), "");
+            EXPECT_EQ(tool.stopSignal(), signal);
+            if (out.str().empty()) {
+                ++stopped;
+                EXPECT_EQ(late, 0u) << "stopped after a later stop had let the conversion finish";
                 EXPECT_EQ(err.str(), "a.log: Interrupted; the log was left as it was.\n");
                 EXPECT_EQ(test::readFile("a.log"), log);
                 EXPECT_EQ(namesBut({"a.log", "b.log"}), std::vector<std::string>{});
             } else {
+                ++late;
                 EXPECT_EQ(out.str(), "a.log: All right!\n");
-                EXPECT_EQ(err.str(), "");
+                EXPECT_EQ(err.str(), "convert-from-zentu: stopped after a.log.\n");
                 EXPECT_EQ(test::readFile("a.log"), corrected(log));
                 EXPECT_EQ(test::readFile("a.log.old"), log);
                 EXPECT_EQ(namesBut({"a.log", "a.log.old", "b.log"}), std::vector<std::string>{});
             }
             EXPECT_EQ(test::readFile("b.log"), log);
         }
+        // A stop during the copy stops it; one during the moves lets them finish.
+        EXPECT_GT(stopped, 5u);
+        EXPECT_GT(late, 0u);
     }
-    fileSystem.onWrite = [](int) {};
-    fileSystem.onSyncFolder = [] {};
 
     // The signals are the system's again: a run without a stop goes through.
     std::filesystem::remove("a.log.old");
@@ -392,6 +427,23 @@ TEST_F(CommandLineToolTest, EmptyPathIsRefusedAsFileNotFound) {
         EXPECT_EQ(err.str(), ": File not found.\n");
         EXPECT_EQ(test::readFile(".old"), (Bytes{1, 2, 3}));
     }
+}
+
+// An argument the system could not hand over exactly is no name of a file, not even of the one
+// its text spells ("Ωmega.log" handed over as "Omega.log"): refused, converted or checked alike,
+// and even where it reads like an option.
+TEST_F(CommandLineToolTest, InexactNamesAreRefusedAndTouchNothing) {
+    test::writeFile("Omega.log", ThreeRecords);
+    test::writeFile("a.log", ThreeRecords);
+    EXPECT_EQ(run({"Omega.log", "a.log", "--check"}, {true, false, true}),
+              CommandLineTool::ExitFailure);
+    EXPECT_EQ(out.str(), "a.log: All right!\n");
+    EXPECT_EQ(err.str(), "Omega.log: I/O error 123.\n--check: I/O error 123.\n");
+    EXPECT_EQ(test::readFile("Omega.log"), ThreeRecords);
+    EXPECT_EQ(run({"--check", "Omega.log"}, {false, true}), CommandLineTool::ExitFailure);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "Omega.log: I/O error 123.\n");
+    EXPECT_EQ(namesBut({"Omega.log", "a.log", "a.log.old"}), std::vector<std::string>{});
 }
 
 TEST_F(CommandLineToolTest, CheckTellsWhatAConversionWouldDoAndWritesNothing) {

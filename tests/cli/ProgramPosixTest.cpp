@@ -71,8 +71,10 @@ class Program {
 public:
     using SetUp = std::function<void(posix_spawn_file_actions_t &)>;
 
+    // launcher, when given, is a program and its first arguments that start the companion, as
+    // in {"prlimit", "--fsize=1000", "--"}; it is looked up in the PATH.
     Program(const test::TempDir &dir, const std::vector<std::string> &arguments,
-            const SetUp &setUp = {})
+            const SetUp &setUp = {}, const std::vector<std::string> &launcher = {})
         : m_outPath(dir.path().string() + ".out"), m_errPath(dir.path().string() + ".err") {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -83,12 +85,25 @@ public:
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (setUp)
             setUp(actions);
-        std::vector<char *> argv{const_cast<char *>(ZENTU_PROGRAM)};
+        std::vector<char *> argv;
+        for (const std::string &part : launcher)
+            argv.push_back(const_cast<char *>(part.c_str()));
+        argv.push_back(const_cast<char *>(ZENTU_PROGRAM));
         for (const std::string &argument : arguments)
             argv.push_back(const_cast<char *>(argument.c_str()));
         argv.push_back(nullptr);
+        // The stop signals as a terminal gives them, whatever this test was started with.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t stopSignals;
+        sigemptyset(&stopSignals);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+            sigaddset(&stopSignals, signal);
+        posix_spawnattr_setsigdefault(&attributes, &stopSignals);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
         const int started =
-            posix_spawn(&m_pid, ZENTU_PROGRAM, &actions, nullptr, argv.data(), environ);
+            posix_spawnp(&m_pid, argv[0], &actions, &attributes, argv.data(), environ);
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         if (started != 0)
             throw std::runtime_error("cannot start " ZENTU_PROGRAM);
@@ -315,6 +330,93 @@ TEST(ProgramPosixTest, ASignalDuringTheCopyPutsTheLogBackAndEndsTheProcess) {
             EXPECT_EQ(namesBut(dir.path(), {"big.log", "next.log"}), std::vector<std::string>{});
             EXPECT_TRUE(sameBytes(next, small.original));
         }
+    }
+}
+
+// Once the log is converted, the companion prints its line; blocked there on a full pipe that
+// nobody reads, it ends at SIGINT, SIGTERM or SIGHUP as any program does, with the log
+// converted and the next one not begun.
+TEST(ProgramPosixTest, ASignalEndsTheProgramWhileItsOutputIsBlocked) {
+    test::TempDir dir;
+    const SampleFiles sample(dir);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        sample.placeAt(dir.path() / "a.log");
+        sample.placeAt(dir.path() / "b.log");
+        fs::remove(dir.path() / "a.log.old");
+        int full[2];
+        ASSERT_EQ(::pipe2(full, O_CLOEXEC), 0);
+        ASSERT_EQ(::fcntl(full[1], F_SETFL, O_NONBLOCK), 0);
+        // Large writes first, then single bytes for what room is left.
+        const std::vector<char> filler(4096, 'x');
+        for (const std::size_t size : {filler.size(), std::size_t{1}}) {
+            while (::write(full[1], filler.data(), size) > 0) {
+            }
+            ASSERT_EQ(errno, EAGAIN);
+        }
+        ASSERT_EQ(::fcntl(full[1], F_SETFL, 0), 0);
+
+        Program program(dir, {"a.log", "b.log"}, [&](posix_spawn_file_actions_t &actions) {
+            posix_spawn_file_actions_adddup2(&actions, full[1], STDOUT_FILENO);
+        });
+        ::close(full[1]);
+        // Sent only once the program waits in its write to the pipe, the conversion done: a
+        // signal during the conversion is a stop request, which ends it only after its output.
+        const std::string waitChannel = "/proc/" + std::to_string(program.pid()) + "/wchan";
+        const auto blockedOnThePipe = [&] {
+            std::ifstream channel(waitChannel);
+            std::string function;
+            channel >> function;
+            return function.find("pipe_write") != std::string::npos;
+        };
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!blockedOnThePipe() && !program.ended() &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_FALSE(program.ended()) << "the program did not wait on its output";
+        ASSERT_TRUE(blockedOnThePipe()) << "the program never waited on its output";
+
+        ASSERT_EQ(::kill(program.pid(), signal), 0);
+        deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!program.ended() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(program.ended()) << "the signal did not end the program";
+        // A reader that goes lets the write of a program that lived on fail.
+        ::close(full[0]);
+        const Ending ending = program.wait();
+
+        EXPECT_EQ(ending.signal, signal);
+        EXPECT_TRUE(sameBytes(dir.path() / "a.log", sample.corrected));
+        EXPECT_TRUE(sameBytes(dir.path() / "a.log.old", sample.original));
+        EXPECT_TRUE(sameBytes(dir.path() / "b.log", sample.original));
+        EXPECT_EQ(namesBut(dir.path(), {"a.log", "a.log.old", "b.log"}),
+                  std::vector<std::string>{});
+    }
+}
+
+// A file-size limit (ulimit -f, RLIMIT_FSIZE) below the log's size is a write failure with its
+// reason, like a full disk: "Error!", the log as it was, nothing left behind, and the next log
+// is tried. The limit falls on a record's end (the next write is refused outright) or inside a
+// record (a write takes part of it).
+TEST(ProgramPosixTest, AFileSizeLimitIsAWriteFailure) {
+    test::TempDir dir;
+    const SampleFiles sample(dir, "sample", 100, 5);
+    for (const std::uint64_t limit : {64 * sample::RecordSize, sample::RecordSize + 200}) {
+        SCOPED_TRACE("limit " + std::to_string(limit));
+        sample.placeAt(dir.path() / "a.log");
+        sample.placeAt(dir.path() / "b.log");
+
+        Program program(dir, {"a.log", "b.log"}, {},
+                        {"prlimit", "--fsize=" + std::to_string(limit), "--"});
+        const Ending ending = program.wait();
+
+        EXPECT_EQ(ending.exitStatus, 1);
+        EXPECT_EQ(program.out(), "a.log: Error!\nb.log: Error!\n");
+        EXPECT_EQ(program.err(), "a.log: I/O error 223 (File too large).\n"
+                                 "b.log: I/O error 223 (File too large).\n");
+        EXPECT_TRUE(sameBytes(dir.path() / "a.log", sample.original));
+        EXPECT_TRUE(sameBytes(dir.path() / "b.log", sample.original));
+        EXPECT_EQ(namesBut(dir.path(), {"a.log", "b.log"}), std::vector<std::string>{});
     }
 }
 

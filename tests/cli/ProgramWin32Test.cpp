@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace zentu {
 namespace {
@@ -34,6 +37,42 @@ TEST(ProgramWin32Test, NamesAreWrittenInTheConsolesCodePage) {
     EXPECT_EQ(consoleText("M\xFCller.log", 1252), "M\xFCller.log");
     // A letter the console lacks is replaced, never dropped.
     EXPECT_EQ(consoleText("\x80 5", 437).size(), 3u);
+}
+
+// A name with a letter outside the ANSI code page names that file alone: never the file that a
+// look-alike spelling names ("Omega.log" for "Ωmega.log"). Neither is touched.
+TEST(ProgramWin32Test, NameOutsideTheCodePageIsRefusedAndTouchesNothing) {
+    if (::GetACP() != 1252)
+        GTEST_SKIP() << "the case is written for the ANSI code page 1252, not " << ::GetACP();
+    test::TempDir dir;
+    const test::TempDir store;
+    const std::string original = store.file("original.log");
+    sample::writeSampleLog(original, 3, 1, false);
+    const fs::path omega = dir.path() / L"\u03A9mega.log";
+    const fs::path lookAlike = dir.path() / "Omega.log";
+    fs::copy_file(original, omega);
+    fs::copy_file(original, lookAlike);
+    const fs::path out = store.path() / "out.txt";
+    const fs::path err = store.path() / "err.txt";
+
+    // cmd.exe hands the command line on in UTF-16; it strips the outer quotes.
+    const std::wstring command = L"\"cd /d \"" + dir.path().wstring() + L"\" && \"" +
+                                 fs::path(ZENTU_PROGRAM).wstring() +
+                                 L"\" \u03A9mega.log --check \u03A9mega.log >\"" + out.wstring() +
+                                 L"\" 2>\"" + err.wstring() + L"\"\"";
+    EXPECT_EQ(::_wsystem(command.c_str()), 1);
+
+    std::ifstream errors(err, std::ios::binary);
+    std::string told((std::istreambuf_iterator<char>(errors)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(told, "?mega.log: I/O error 123.\r\n?mega.log: I/O error 123.\r\n");
+    EXPECT_EQ(fs::file_size(out), 0u);
+    EXPECT_TRUE(sameBytes(omega, original));
+    EXPECT_TRUE(sameBytes(lookAlike, original));
+    std::vector<fs::path> names;
+    for (const auto &entry : fs::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<fs::path>{L"Omega.log", L"\u03A9mega.log"}));
 }
 
 // Ctrl+Break sent to the companion's process group while it copies a log: the log is put back,

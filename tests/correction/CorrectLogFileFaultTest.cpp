@@ -237,7 +237,8 @@ TEST(CorrectLogFileFaultReportTest, LateFailuresTellWhereTheLogIs) {
         {"folder sync", {.syncAfterMove = true}, "EInOutError 1117: I/O error 1117", true},
         {"folder sync and move back",
          {.syncAfterMove = true, .moveBack = true},
-         "EInOutError 1117: I/O error 1117. The log could not be put back and is now at ",
+         "EInOutError 1117: I/O error 1117. The older backup could not be put back and is now "
+         "at ",
          false},
     };
     for (const auto &c : cases) {
@@ -256,9 +257,12 @@ TEST(CorrectLogFileFaultReportTest, LateFailuresTellWhereTheLogIs) {
         } else {
             // The log is the backup, the corrected log in place, and the old backup kept under
             // a name the message gives.
-            const std::string where = c.report + scene.backup + "; the older backup is at ";
-            ASSERT_TRUE(conversion.toString().starts_with(where)) << conversion.toString();
-            const std::string spare = conversion.toString().substr(where.size());
+            const std::string told = conversion.toString();
+            const std::string logAt =
+                ". The log could not be put back and is now at " + scene.backup;
+            ASSERT_TRUE(told.starts_with(c.report) && told.ends_with(logAt)) << told;
+            const std::string spare =
+                told.substr(c.report.size(), told.size() - c.report.size() - logAt.size());
             EXPECT_EQ(test::readFile(spare), scene.oldBackup);
             EXPECT_EQ(test::readFile(scene.backup), scene.original);
             EXPECT_EQ(test::readFile(scene.log), scene.corrected());

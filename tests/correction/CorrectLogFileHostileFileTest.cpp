@@ -12,18 +12,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 #include <linux/fs.h>
+#include <map>
 #include <pwd.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace zentu {
@@ -268,16 +272,30 @@ TEST(CorrectLogFileHostileFileTest, AnOldBackupThatMayNotGoIsRefusedWithTheSyste
 }
 
 // The corrected log gets the log's permission bits whatever the umask, and, converted by root,
-// its owner and group: a private log stays private, and its owner keeps it.
+// its owner and group: a private log stays private, and its owner keeps it. The set-ID bits go
+// with the owner and group they belong to, and are dropped with them: a copy made by another
+// user must not run with the rights of the log's owner.
 TEST(CorrectLogFileHostileFileTest, KeepsPermissionsAndOwner) {
     const passwd *nobody = ::getpwnam("nobody");
+    enum class User { Self, Nobody };
     const struct {
         mode_t mode;
-        bool otherUser;
-    } cases[] = {{0600, false}, {0640, false}, {0666, false}, {0444, false}, {0600, true}};
+        User owner;      // of the log
+        User converter;  // who runs the conversion
+        mode_t expected; // the corrected log's mode
+    } cases[] = {
+        {0600, User::Self, User::Self, 0600},     {0640, User::Self, User::Self, 0640},
+        {0666, User::Self, User::Self, 0666},     {0444, User::Self, User::Self, 0444},
+        {0600, User::Nobody, User::Self, 0600},   {04755, User::Self, User::Self, 04755},
+        {02750, User::Self, User::Self, 02750},   {01644, User::Self, User::Self, 01644},
+        {06755, User::Nobody, User::Self, 06755}, {06777, User::Self, User::Nobody, 0777},
+    };
     for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << std::oct << c.mode << (c.otherUser ? " nobody" : ""));
-        if (c.otherUser && (::geteuid() != 0 || !nobody)) {
+        const bool nobodyTakesPart = c.owner == User::Nobody || c.converter == User::Nobody;
+        SCOPED_TRACE(testing::Message()
+                     << std::oct << c.mode << (c.owner == User::Nobody ? " of nobody" : "")
+                     << (c.converter == User::Nobody ? " by nobody" : ""));
+        if (nobodyTakesPart && (::geteuid() != 0 || !nobody)) {
             std::cout << "[  SKIPPED ] a log of another user: not root or no user nobody\n";
             continue;
         }
@@ -287,22 +305,117 @@ TEST(CorrectLogFileHostileFileTest, KeepsPermissionsAndOwner) {
         test::TempDir dir;
         const std::string log = dir.file("cq.log");
         test::writeFile(log, twoRecords());
-        const uid_t owner = c.otherUser ? nobody->pw_uid : ::geteuid();
-        const gid_t group = c.otherUser ? nobody->pw_gid : ::getegid();
+        const uid_t owner = c.owner == User::Nobody ? nobody->pw_uid : ::geteuid();
+        const gid_t group = c.owner == User::Nobody ? nobody->pw_gid : ::getegid();
         ASSERT_EQ(::chown(log.c_str(), owner, group), 0);
         ASSERT_EQ(::chmod(log.c_str(), c.mode), 0);
+        if (c.converter == User::Nobody) {
+            ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+        }
 
         const std::string report = test::runInChild([&] {
             ::umask(022);
+            if (c.converter == User::Nobody &&
+                (::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0))
+                return std::string("cannot become nobody");
             return test::runConversion(log).toString();
         });
         EXPECT_EQ(report, "All right!");
         EXPECT_EQ(test::readFile(log), corrected(twoRecords()));
         struct stat st {};
         ASSERT_EQ(::stat(log.c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, c.mode);
-        EXPECT_EQ(st.st_uid, owner);
-        EXPECT_EQ(st.st_gid, group);
+        EXPECT_EQ(st.st_mode & 07777, c.expected);
+        EXPECT_EQ(st.st_uid, c.converter == User::Nobody ? nobody->pw_uid : owner);
+        EXPECT_EQ(st.st_gid, c.converter == User::Nobody ? nobody->pw_gid : group);
+    }
+}
+
+// The extended attributes of a file at path, by name; a security label is the folder's, not the
+// file's, and is left out.
+std::map<std::string, Bytes> extendedAttributesAt(const std::string &path) {
+    std::map<std::string, Bytes> attributes;
+    std::vector<char> names(65536);
+    const ssize_t size = ::listxattr(path.c_str(), names.data(), names.size());
+    for (ssize_t at = 0; at < size;) {
+        const std::string name(names.data() + at);
+        at += static_cast<ssize_t>(name.size()) + 1;
+        if (name.rfind("security.", 0) == 0)
+            continue;
+        Bytes value(65536);
+        const ssize_t length = ::getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+        value.resize(length < 0 ? 0 : static_cast<std::size_t>(length));
+        attributes[name] = value;
+    }
+    return attributes;
+}
+
+// An access ACL as the system stores it (system.posix_acl_access or _default): owner rw, user
+// 12345 rw, group r, mask rw, others nothing.
+Bytes aclGranting(std::uint32_t user) {
+    Bytes acl;
+    const auto put = [&](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            acl.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    };
+    put(2, 4); // version
+    const struct {
+        std::uint16_t tag, permissions;
+        std::uint32_t id;
+    } entries[] = {{0x01, 6, 0xFFFFFFFF},
+                   {0x02, 6, user},
+                   {0x04, 4, 0xFFFFFFFF},
+                   {0x10, 6, 0xFFFFFFFF},
+                   {0x20, 0, 0xFFFFFFFF}};
+    for (const auto &entry : entries) {
+        put(entry.tag, 2);
+        put(entry.permissions, 2);
+        put(entry.id, 4);
+    }
+    return acl;
+}
+
+// The corrected log keeps the log's extended attributes, its ACL among them, so that a logger
+// that may append to the log through the ACL still may; and it has none the log has not, such
+// as an ACL inherited from the folder's default one.
+TEST(CorrectLogFileHostileFileTest, KeepsExtendedAttributesAndTheAcl) {
+    const struct {
+        const char *name;
+        bool logAcl;
+        bool folderDefaultAcl;
+    } cases[] = {{"an ACL of its own", true, false},
+                 {"no ACL, in a folder with a default ACL", false, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::string log = dir.file("cq.log");
+        test::writeFile(log, twoRecords());
+        ASSERT_EQ(::chmod(log.c_str(), 0640), 0);
+        const std::string origin = "logger 2.1";
+        if (::setxattr(log.c_str(), "user.zentu.origin", origin.data(), origin.size(), 0) != 0)
+            GTEST_SKIP() << "the temporary folder's file system takes no user attributes: "
+                         << std::strerror(errno);
+        const Bytes acl = aclGranting(12345);
+        const Bytes folderAcl = aclGranting(23456);
+        if ((c.logAcl &&
+             ::setxattr(log.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0) ||
+            (c.folderDefaultAcl && ::setxattr(dir.path().c_str(), "system.posix_acl_default",
+                                              folderAcl.data(), folderAcl.size(), 0) != 0))
+            GTEST_SKIP() << "the temporary folder's file system takes no ACLs: "
+                         << std::strerror(errno);
+        const std::map<std::string, Bytes> before = extendedAttributesAt(log);
+        ASSERT_EQ(before.count("user.zentu.origin"), 1u);
+        ASSERT_EQ(before.count("system.posix_acl_access"), c.logAcl ? 1u : 0u);
+        struct stat original {};
+        ASSERT_EQ(::stat(log.c_str(), &original), 0);
+
+        EXPECT_EQ(test::runConversion(log).toString(), "All right!");
+
+        EXPECT_EQ(test::readFile(log), corrected(twoRecords()));
+        EXPECT_EQ(extendedAttributesAt(log), before);
+        EXPECT_EQ(extendedAttributesAt(log + ".old"), before);
+        struct stat st {};
+        ASSERT_EQ(::stat(log.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, original.st_mode & 07777);
     }
 }
 

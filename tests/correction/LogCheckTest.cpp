@@ -27,8 +27,12 @@ class ReadOnlyFileSystem final : public test::ForwardingFileSystem {
 public:
     class CountingFile final : public test::ForwardingFile {
     public:
-        CountingFile(std::unique_ptr<File> file, int &sizeCalls)
-            : ForwardingFile(std::move(file)), m_sizeCalls(sizeCalls) {}
+        CountingFile(std::unique_ptr<File> file, int &sizeCalls, int &readCalls)
+            : ForwardingFile(std::move(file)), m_sizeCalls(sizeCalls), m_readCalls(readCalls) {}
+        void read(std::span<std::uint8_t> buffer) override {
+            ++m_readCalls;
+            ForwardingFile::read(buffer);
+        }
         void write(std::span<const std::uint8_t>) override { fail("write"); }
         std::uint64_t size() override {
             ++m_sizeCalls;
@@ -40,19 +44,21 @@ public:
 
     private:
         int &m_sizeCalls;
+        int &m_readCalls;
     };
 
     ReadOnlyFileSystem() : ForwardingFileSystem(systemFileSystem()) {}
 
     int sizeCalls = 0;
+    int readCalls = 0;
 
     bool remove(const std::string &) override { fail("remove"); }
     void rename(const std::string &, const std::string &) override { fail("rename"); }
     void syncFolder(const std::string &) override { fail("syncFolder"); }
     std::unique_ptr<File> openLog(const std::string &) override { fail("openLog"); }
     std::unique_ptr<File> openForReading(const std::string &path) override {
-        return std::make_unique<CountingFile>(ForwardingFileSystem::openForReading(path),
-                                              sizeCalls);
+        return std::make_unique<CountingFile>(ForwardingFileSystem::openForReading(path), sizeCalls,
+                                              readCalls);
     }
     std::unique_ptr<File> createNew(const std::string &) override { fail("createNew"); }
 
@@ -130,6 +136,29 @@ TEST(LogCheckTest, AgreesWithTheConversion) {
         changed += !std::equal(after.begin() + at, after.begin() + at + LogRecordSize,
                                before.begin() + at);
     EXPECT_EQ(changed, toChange);
+}
+
+// The check reads many records at a time, not one per read as a conversion does, and still
+// counts every record once, the last block's included.
+TEST(LogCheckTest, ReadsALargeLogInLargeBlocks) {
+    test::TempDir dir;
+    const std::string log = dir.file("large.log");
+    constexpr std::size_t Records = 1001;
+    std::vector<LogRecord> records;
+    for (std::size_t i = 0; i < Records; ++i)
+        records.push_back(i % 2 == 0 ? makeRecord("20m", 14074000.0, static_cast<std::uint8_t>(i))
+                                     : makeRecord("30m", 10100000.0, static_cast<std::uint8_t>(i)));
+    test::writeFile(log, makeLog(records, Bytes(5, 0x20)));
+
+    ReadOnlyFileSystem fileSystem;
+    const LogCheck check = checkLogFile(log, fileSystem);
+
+    EXPECT_EQ(check.wholeRecords, Records);
+    EXPECT_EQ(check.trailingBytes, 5u);
+    EXPECT_EQ(check.bands[Band20m].toChange, (Records + 1) / 2);
+    EXPECT_EQ(check.otherLabels, Records / 2);
+    EXPECT_LE(fileSystem.readCalls, static_cast<int>(Records / 100));
+    EXPECT_EQ(fileSystem.sizeCalls, 2);
 }
 
 TEST(LogCheckTest, EmptyAndShortLogs) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Checks the Debian package in BUILD_DIR: what it holds and what it depends on, that apt could
-# install it, that its desktop entry and metainfo validate, and that the companion unpacked into
-# a throwaway root corrects a log.
+# Checks the two Debian packages in BUILD_DIR: what each holds and depends on (the companion's on
+# no Qt), that apt could install them, that their programs are hardened, that their metadata
+# agree with the version and validate, and that the companion unpacked into a throwaway root
+# corrects a log.
 #
 #   check-deb.sh BUILD_DIR MAKE_SAMPLE_LOG
 set -euo pipefail
@@ -13,40 +14,98 @@ fail() {
     exit 1
 }
 
-debs=("$build"/convert-from-zentu_*.deb)
-[ -f "${debs[0]}" ] || fail "no package in $build: run cpack there first"
-deb=${debs[0]}
-echo "package: $deb"
+package_file() {
+    local debs=("$build/$1"_*.deb)
+    [ -f "${debs[0]}" ] || fail "no package $1 in $build"
+    echo "${debs[0]}"
+}
+companion_deb=$(package_file convert-from-zentu)
+window_deb=$(package_file convert-from-zentu-qt)
 
-contents=$(dpkg-deb -c "$deb")
+# holds DEB PATH...: the package DEB holds every PATH (relative to /).
+holds() {
+    local deb=$1 contents path
+    shift
+    contents=$(dpkg-deb -c "$deb")
+    for path in "$@"; do
+        grep -qF " ./$path" <<<"$contents" || fail "$path is not in $(basename "$deb")"
+    done
+}
 metainfo=usr/share/metainfo/io.github.convertfromzentu.metainfo.xml
-for path in ./usr/bin/ConvertFromZentu ./usr/bin/convert-from-zentu \
-    ./usr/share/applications/convert-from-zentu.desktop "./$metainfo" \
-    ./usr/share/icons/hicolor/scalable/apps/convert-from-zentu.svg \
-    ./usr/share/icons/hicolor/48x48/apps/convert-from-zentu.png \
-    ./usr/share/man/man1/convert-from-zentu.1.gz; do
-    grep -qF " $path" <<<"$contents" || fail "$path is not in the package"
-done
+holds "$companion_deb" usr/bin/convert-from-zentu usr/share/man/man1/convert-from-zentu.1.gz \
+    usr/share/doc/convert-from-zentu/copyright usr/share/doc/convert-from-zentu/changelog.gz
+holds "$window_deb" usr/bin/ConvertFromZentu usr/share/man/man1/ConvertFromZentu.1.gz \
+    usr/share/applications/convert-from-zentu.desktop "$metainfo" \
+    usr/share/icons/hicolor/scalable/apps/convert-from-zentu.svg \
+    usr/share/icons/hicolor/48x48/apps/convert-from-zentu.png \
+    usr/share/doc/convert-from-zentu-qt/copyright usr/share/doc/convert-from-zentu-qt/changelog.gz
+# Each program is in its own package only.
+grep -q 'ConvertFromZentu$' <<<"$(dpkg-deb -c "$companion_deb")" &&
+    fail "the companion's package holds the window"
+grep -q 'bin/convert-from-zentu$' <<<"$(dpkg-deb -c "$window_deb")" &&
+    fail "the window's package holds the companion"
 
-depends=$(dpkg-deb -f "$deb" Depends)
-echo "Depends: $depends"
-depended=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//')
+# depended DEB FIELD: the package names in the field FIELD of DEB, one a line.
+depended() {
+    dpkg-deb -f "$1" "$2" | tr ',|' '\n\n' | sed 's/^ *//; s/ .*//' | grep -v '^$' || true
+}
+for deb in "$companion_deb" "$window_deb"; do
+    echo "$(basename "$deb"): Depends: $(dpkg-deb -f "$deb" Depends)"
+done
+companion_depends=$(depended "$companion_deb" Depends)
+window_depends=$(depended "$window_deb" Depends)
+for library in libstdc++6 libc6; do
+    grep -qxF "$library" <<<"$companion_depends" || fail "the companion's Depends lack $library"
+done
+grep -i 'qt' <<<"$companion_depends" && fail "the companion's package depends on Qt"
 for library in libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6; do
-    grep -qxF "$library" <<<"$depended" || fail "Depends lacks $library"
+    grep -qxF "$library" <<<"$window_depends" || fail "the window's Depends lack $library"
 done
+grep -qxF fonts-liberation <<<"$(depended "$window_deb" Recommends)" ||
+    fail "the window's package does not recommend the font it is laid out for"
 
-# Installable: apt can satisfy everything it depends on (simulated, nothing is installed).
-apt-get install --simulate --no-install-recommends "$(realpath "$deb")" >/dev/null ||
-    fail "apt cannot install the package"
+# Installable: apt can satisfy everything they depend on (simulated, nothing is installed).
+apt-get install --simulate --no-install-recommends "$(realpath "$companion_deb")" >/dev/null ||
+    fail "apt cannot install the companion's package"
+apt-get install --simulate --no-install-recommends "$(realpath "$window_deb")" >/dev/null ||
+    fail "apt cannot install the window's package"
 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
-dpkg -x "$deb" "$root"
-companion="$root/usr/bin/convert-from-zentu"
-"$companion" --version
+dpkg -x "$companion_deb" "$root"
+dpkg -x "$window_deb" "$root"
+
+# Hardened as Debian builds programs: PIE, full RELRO (BIND_NOW), the stack protector, and no
+# compiler notes; the companion's formatting goes through the fortified calls.
+for program in "$root/usr/bin/convert-from-zentu" "$root/usr/bin/ConvertFromZentu"; do
+    name=$(basename "$program")
+    dynamic=$(readelf -dW "$program")
+    grep -q 'FLAGS_1.*NOW.*PIE' <<<"$dynamic" || fail "$name is not a PIE bound now: $dynamic"
+    grep -q GNU_RELRO <<<"$(readelf -lW "$program")" || fail "$name has no RELRO segment"
+    symbols=$(readelf --dyn-syms -W "$program")
+    grep -q '__stack_chk_fail' <<<"$symbols" || fail "$name has no stack protector"
+    grep -q '\.comment' <<<"$(readelf -SW "$program")" && fail "$name has a .comment section"
+done
+grep -q '__[a-z]*_chk@' <<<"$(readelf --dyn-syms -W "$root/usr/bin/convert-from-zentu")" ||
+    fail "convert-from-zentu calls no fortified function"
+
+# The metadata name this version, from the one changelog, and the MIT licence.
+version=$(dpkg-deb -f "$companion_deb" Version)
+[ "$(dpkg-deb -f "$window_deb" Version)" = "$version" ] || fail "the packages' versions differ"
+for docs in "$root"/usr/share/doc/convert-from-zentu "$root"/usr/share/doc/convert-from-zentu-qt; do
+    [[ "$(gzip -dc "$docs/changelog.gz")" == "convert-from-zentu ($version) "* ]] ||
+        fail "$docs/changelog.gz does not start with $version"
+    grep -qx 'License: Expat' "$docs/copyright" || fail "$docs/copyright names no MIT licence"
+done
+grep -qF "<release version=\"$version\"" "$root/$metainfo" || fail "the metainfo lacks release $version"
+grep -qF '<project_license>MIT</project_license>' "$root/$metainfo" || fail "the metainfo names no licence"
+
+[[ "$("$root/usr/bin/convert-from-zentu" --version)" == *"$version"* ]] ||
+    fail "the companion does not report $version"
 
 # A sample log of three records and a stray tail, from the project's generator, which also
 # writes what the conversion must leave.
+companion="$root/usr/bin/convert-from-zentu"
 log="$root/cq.log"
 "$samplelog" --records 3 --trailing 2 "$log"
 "$samplelog" --records 3 --trailing 2 "$root/original.log"

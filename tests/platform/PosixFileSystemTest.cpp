@@ -191,36 +191,21 @@ TEST_F(PosixFileSystemTest, ReadsWritesAndReportsAShortRead) {
     reader->close();
 }
 
-// A held log refuses a second hold, here or in another process, while others may still read
-// it; the hold goes with the file when it is moved, and ends when it is closed.
-TEST_F(PosixFileSystemTest, OpenLogHoldsTheFileWhereverItIsMoved) {
+// The hold of a conversion reaches other processes: they cannot hold the log too, and see it
+// held (the rest of the held log's rules are the file layer's contract).
+TEST_F(PosixFileSystemTest, HoldReachesOtherProcesses) {
     const std::string log = dir.file("cq.log");
-    const std::string backup = log + ".old";
     writeFile(log, Bytes(312, 4));
-    writeFile(dir.file("taken"), Bytes(1, 1));
-
-    EXPECT_FALSE(fileSystem.isHeld(log));
+    const auto inChild = [&] {
+        return test::runInChild([&] {
+            return std::to_string(test::ioErrorCodeOf([&] { fileSystem.openLog(log); })) +
+                   (fileSystem.isHeld(log) ? " held" : " free");
+        });
+    };
     auto held = fileSystem.openLog(log);
-    EXPECT_TRUE(fileSystem.isHeld(log));
-    EXPECT_EQ(test::ioErrorCodeOf([&] { fileSystem.openLog(log); }), 32);
-    EXPECT_EQ(test::runInChild([&] {
-                  return std::to_string(test::ioErrorCodeOf([&] { fileSystem.openLog(log); })) +
-                         (fileSystem.isHeld(log) ? " held" : " free");
-              }),
-              "32 held");
-    EXPECT_EQ(fileSystem.openForReading(log)->size(), 312u);
-
-    EXPECT_EQ(test::ioErrorCodeOf([&] { held->moveTo(dir.file("taken")); }), 183);
-    EXPECT_EQ(held->path(), log);
-    held->moveTo(backup);
-    EXPECT_EQ(held->path(), backup);
-    EXPECT_FALSE(fs::exists(log));
-    EXPECT_TRUE(fileSystem.isHeld(backup));
-    EXPECT_EQ(test::ioErrorCodeOf([&] { fileSystem.openLog(backup); }), 32);
+    EXPECT_EQ(inChild(), "32 held");
     held->close();
-    EXPECT_FALSE(fileSystem.isHeld(backup));
-    EXPECT_EQ(test::ioErrorCodeOf([&] { fileSystem.openLog(backup); }), 0);
-    EXPECT_EQ(readFile(backup), Bytes(312, 4));
+    EXPECT_EQ(inChild(), "0 free");
 }
 
 // A file without a name leaves nothing in its folder until it is linked; a held file is held

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that the Windows program PROGRAM needs only DLLs that Windows has (the compiler's run
-# time is linked in) and carries the tool's icon, version and manifest, then, given ARGS, that it
-# runs with them under Wine.
+# time is linked in), is hardened and carries the tool's icon, version and manifest, then, given
+# ARGS, that it runs with them under Wine.
 #
 #   windows-program-stands-alone.sh PROGRAM [ARGS...]
 set -euo pipefail
@@ -14,6 +14,16 @@ if grep -Eiv "$system_dlls" <<<"$imports"; then
     echo "error: $program needs the DLLs above, which are not Windows' own" >&2
     exit 1
 fi
+# Hardened: ASLR with high entropy, DEP, the stack protector (linked in), and no link time stamp,
+# so that two builds make the same program.
+headers=$(x86_64-w64-mingw32-objdump -p "$program")
+for flag in HIGH_ENTROPY_VA DYNAMIC_BASE NX_COMPAT; do
+    grep -qw "$flag" <<<"$headers" || { echo "error: $program lacks $flag" >&2; exit 1; }
+done
+grep -q '^Time/Date[[:space:]]*Thu Jan  1 00:00:00 1970$' <<<"$headers" ||
+    { echo "error: $program carries a link time: $(grep Time/Date <<<"$headers")" >&2; exit 1; }
+grep -qw '__stack_chk_fail' <<<"$(x86_64-w64-mingw32-nm "$program")" ||
+    { echo "error: $program has no stack protector" >&2; exit 1; }
 resources=$(x86_64-w64-mingw32-windres -i "$program" -O rc 2>/dev/null)
 for resource in MAINICON VERSIONINFO RT_MANIFEST; do
     grep -q "$resource" <<<"$resources" || { echo "error: $program has no $resource resource" >&2; exit 1; }

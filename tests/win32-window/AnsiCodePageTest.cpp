@@ -1,11 +1,8 @@
 #include "AnsiCodePage.h"
 
-#include "TempDir.h"
 #include "win32/WindowsApi.h"
 
 #include <gtest/gtest.h>
-
-#include <fstream>
 
 namespace zentu {
 namespace {
@@ -26,20 +23,6 @@ TEST(AnsiCodePageTest, TypedCharacterKeepsOnlyWhatSurvivesTheOemCodePage) {
     EXPECT_EQ(ansi::oemRoundTrip('\\'), '\\');
     EXPECT_EQ(ansi::oemRoundTrip('\xE9'), '\xE9'); // "é" is in the OEM code page too
     EXPECT_NE(ansi::oemRoundTrip('\xA4'), '\xA4'); // the currency sign is not in code page 437
-}
-
-TEST(AnsiCodePageTest, PathTestsTellFilesFromFolders) {
-    test::TempDir dir;
-    const std::string file = dir.file("a b.log");
-    std::ofstream(file) << "x";
-    const std::string folder = dir.file("");
-    const PathTests tests = ansi::systemPathTests();
-    EXPECT_TRUE(tests.isFile(file));
-    EXPECT_FALSE(tests.isFolder(file));
-    EXPECT_TRUE(tests.isFolder(folder));
-    EXPECT_FALSE(tests.isFile(folder));
-    EXPECT_FALSE(tests.isFile(dir.file("missing.log")));
-    EXPECT_FALSE(tests.isFolder(dir.file("missing")));
 }
 
 } // namespace

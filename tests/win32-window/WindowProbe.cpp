@@ -8,11 +8,18 @@
 //   window-probe dialog     the open-file dialog that is up
 //   window-probe start SHOW PROGRAM   starts PROGRAM with the start command SHOW (a number, as
 //                                     nCmdShow) and waits for it to end
+//   window-probe clipboard TEXT       puts TEXT (UTF-8, line breaks and all) on the clipboard,
+//                                     as text of the system's own
+//   window-probe type TEXT            sends TEXT (UTF-8) to the control with the keyboard focus
+//                                     as typed characters, one WM_CHAR each, whatever the
+//                                     keyboard's layout
 #include "win32/WindowsApi.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <shellapi.h>
 #include <string>
 
 namespace {
@@ -151,6 +158,7 @@ int probeWindow() {
             fact((prefix + "_interior").c_str(), boxText(innerClient));
             fact((prefix + "_inner_class").c_str(), classOf(inner));
             fact((prefix + "_inner_rect").c_str(), boxText(childRect(inner)));
+            fact((prefix + "_inner_screen").c_str(), boxText(windowRect(inner)));
         }
     }
     return 0;
@@ -253,6 +261,56 @@ int start(int show, char *program) {
     return 0;
 }
 
+// Argument index of the command line in UTF-16: the 8-bit arguments of main would carry a
+// look-alike of a letter outside the ANSI code page.
+std::wstring wideArgument(int index) {
+    int count = 0;
+    LPWSTR *arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::wstring argument = arguments && index < count ? arguments[index] : L"";
+    LocalFree(arguments);
+    return argument;
+}
+
+std::string utf8(const std::wstring &text) {
+    const int length =
+        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), length, nullptr, nullptr);
+    out.resize(std::strlen(out.c_str()));
+    return out;
+}
+
+int putOnClipboard(const std::wstring &text) {
+    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    if (!memory || !OpenClipboard(nullptr)) {
+        fact("error", "no clipboard");
+        return 1;
+    }
+    auto *wide = static_cast<wchar_t *>(GlobalLock(memory));
+    std::copy(text.c_str(), text.c_str() + text.size() + 1, wide);
+    GlobalUnlock(memory);
+    EmptyClipboard();
+    const bool put = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+    CloseClipboard();
+    fact("clipboard", put ? utf8(text) : "");
+    return put ? 0 : 1;
+}
+
+int typeCharacters(const std::wstring &text) {
+    const HWND main = mainWindow();
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!main || !GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &info) ||
+        !info.hwndFocus) {
+        fact("error", "no control with the focus");
+        return 1;
+    }
+    for (const wchar_t c : text)
+        SendMessageTimeoutW(info.hwndFocus, WM_CHAR, c, 1, SMTO_ABORTIFHUNG, 2000, nullptr);
+    fact("typed", utf8(text));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -267,6 +325,10 @@ int main(int argc, char **argv) {
         return probeDialog();
     if (!std::strcmp(what, "start") && argc > 3)
         return start(std::atoi(argv[2]), argv[3]);
-    std::fprintf(stderr, "usage: window-probe window|focus|box|dialog\n");
+    if (!std::strcmp(what, "clipboard") && argc > 2)
+        return putOnClipboard(wideArgument(2));
+    if (!std::strcmp(what, "type") && argc > 2)
+        return typeCharacters(wideArgument(2));
+    std::fprintf(stderr, "usage: window-probe window|focus|box|dialog|start|clipboard|type\n");
     return 2;
 }

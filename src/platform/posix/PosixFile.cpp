@@ -4,13 +4,21 @@
 #include "IoErrorCode.h"
 #include "PosixErrorCode.h"
 #include "PosixRename.h"
+#include "RetryOnInterrupt.h"
 
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <optional>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
+
+#ifdef __linux__
+#include <sys/xattr.h>
+#endif
 
 namespace zentu {
 
@@ -18,10 +26,111 @@ namespace {
 
 struct stat statOf(int fd) {
     struct stat st {};
-    if (::fstat(fd, &st) != 0)
+    if (retryOnInterrupt([&] { return ::fstat(fd, &st); }) != 0)
         throwErrno(errno);
     return st;
 }
+
+// A failure to give the copy one of the log's extended attributes that the user can do nothing
+// about: the process may not set it (a label the security policy keeps, a trusted attribute
+// without privilege), or the copy's file system has no such attributes. The copy goes without;
+// any other failure (no room, an I/O error) fails the conversion.
+bool mayGoWithout(int error) {
+    return error == EPERM || error == EACCES || error == ENOTSUP || error == EOPNOTSUPP ||
+           error == EINVAL;
+}
+
+#ifdef __linux__
+// The names of the extended attributes of fd, each ended by a zero byte; empty where the file
+// system has none.
+std::vector<char> extendedAttributeNames(int fd) {
+    for (;;) {
+        const ssize_t size = retryOnInterrupt([&] { return ::flistxattr(fd, nullptr, 0); });
+        if (size < 0 && (errno == ENOTSUP || errno == EOPNOTSUPP))
+            return {};
+        if (size < 0)
+            throwErrno(errno);
+        std::vector<char> names(static_cast<std::size_t>(size));
+        const ssize_t got =
+            retryOnInterrupt([&] { return ::flistxattr(fd, names.data(), names.size()); });
+        if (got >= 0) {
+            names.resize(static_cast<std::size_t>(got));
+            return names;
+        }
+        // ERANGE: one was added meanwhile; ask again.
+        if (errno != ERANGE)
+            throwErrno(errno);
+    }
+}
+
+// Calls f with each name of names.
+template <typename F>
+void forEachName(const std::vector<char> &names, F f) {
+    for (std::size_t at = 0; at < names.size();) {
+        const std::string name(names.data() + at);
+        at += name.size() + 1;
+        if (!name.empty())
+            f(name);
+    }
+}
+
+// The value of fd's extended attribute name, or nothing when it went meanwhile.
+std::optional<std::vector<std::uint8_t>> extendedAttribute(int fd, const std::string &name) {
+    for (;;) {
+        const ssize_t size =
+            retryOnInterrupt([&] { return ::fgetxattr(fd, name.c_str(), nullptr, 0); });
+        if (size < 0 && errno == ENODATA)
+            return std::nullopt;
+        if (size < 0)
+            throwErrno(errno);
+        std::vector<std::uint8_t> value(static_cast<std::size_t>(size));
+        const ssize_t got = retryOnInterrupt(
+            [&] { return ::fgetxattr(fd, name.c_str(), value.data(), value.size()); });
+        if (got >= 0) {
+            value.resize(static_cast<std::size_t>(got));
+            return value;
+        }
+        if (errno == ENODATA)
+            return std::nullopt;
+        if (errno != ERANGE)
+            throwErrno(errno);
+    }
+}
+
+ExtendedAttributes extendedAttributesOf(int fd) {
+    ExtendedAttributes attributes;
+    forEachName(extendedAttributeNames(fd), [&](const std::string &name) {
+        if (auto value = extendedAttribute(fd, name))
+            attributes.emplace(name, std::move(*value));
+    });
+    return attributes;
+}
+
+// Gives fd exactly the extended attributes wanted, as far as the process may: each is set, and
+// one that fd has and wanted lacks (an access ACL inherited from the folder's default ACL) is
+// removed.
+void setExtendedAttributes(int fd, const ExtendedAttributes &wanted) {
+    for (const auto &[name, value] : wanted) {
+        if (retryOnInterrupt([&] {
+                return ::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0);
+            }) != 0 &&
+            !mayGoWithout(errno))
+            throwErrno(errno);
+    }
+    forEachName(extendedAttributeNames(fd), [&](const std::string &name) {
+        if (wanted.count(name) == 0 &&
+            retryOnInterrupt([&] { return ::fremovexattr(fd, name.c_str()); }) != 0 &&
+            !mayGoWithout(errno) && errno != ENODATA)
+            throwErrno(errno);
+    });
+}
+#else
+ExtendedAttributes extendedAttributesOf(int) {
+    return {};
+}
+
+void setExtendedAttributes(int, const ExtendedAttributes &) {}
+#endif
 
 } // namespace
 
@@ -35,12 +144,10 @@ PosixFile::~PosixFile() {
 void PosixFile::read(std::span<std::uint8_t> buffer) {
     std::size_t done = 0;
     while (done < buffer.size()) {
-        const ssize_t n = ::read(m_fd, buffer.data() + done, buffer.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
+        const ssize_t n = retryOnInterrupt(
+            [&] { return ::read(m_fd, buffer.data() + done, buffer.size() - done); });
+        if (n < 0)
             throwErrno(errno);
-        }
         if (n == 0)
             throw EInOutError(IoErrorCode::ReadBeyondEndOfFile);
         done += static_cast<std::size_t>(n);
@@ -48,14 +155,19 @@ void PosixFile::read(std::span<std::uint8_t> buffer) {
 }
 
 void PosixFile::write(std::span<const std::uint8_t> buffer) {
-    ssize_t n;
-    do {
-        n = ::write(m_fd, buffer.data(), buffer.size());
-    } while (n < 0 && errno == EINTR);
-    if (n < 0)
-        throwErrno(errno);
-    if (static_cast<std::size_t>(n) < buffer.size())
-        throw EInOutError(IoErrorCode::ShortWrite);
+    // One call for the whole buffer. Only after a write that took part of it (the disk or the
+    // file-size limit was reached halfway) is the rest written, so that the next call fails
+    // with the reason.
+    std::size_t done = 0;
+    while (done < buffer.size()) {
+        const ssize_t n = retryOnInterrupt(
+            [&] { return ::write(m_fd, buffer.data() + done, buffer.size() - done); });
+        if (n < 0)
+            throwErrno(errno);
+        if (n == 0)
+            throw EInOutError(IoErrorCode::ShortWrite);
+        done += static_cast<std::size_t>(n);
+    }
 }
 
 std::uint64_t PosixFile::position() {
@@ -70,7 +182,7 @@ std::uint64_t PosixFile::size() {
 }
 
 void PosixFile::flush() {
-    if (::fsync(m_fd) != 0)
+    if (retryOnInterrupt([&] { return ::fsync(m_fd); }) != 0)
         throwErrno(errno);
 }
 
@@ -78,7 +190,9 @@ void PosixFile::close() {
     if (m_fd < 0)
         return;
     const int fd = std::exchange(m_fd, -1);
-    if (::close(fd) != 0)
+    // Interrupted, the descriptor is closed all the same on Linux, and a second close could
+    // close another file's; the data of both files was synced before.
+    if (::close(fd) != 0 && errno != EINTR)
         throw EInOutError(IoErrorCode::CloseFailed);
 }
 
@@ -97,23 +211,41 @@ FileIdentity PosixFile::identity() {
 
 FileAttributes PosixFile::attributes() {
     const struct stat st = statOf(m_fd);
-    return {static_cast<std::uint32_t>(st.st_mode & 0777), static_cast<std::int64_t>(st.st_uid),
-            static_cast<std::int64_t>(st.st_gid)};
+    FileAttributes attributes;
+    attributes.permissions = static_cast<std::uint32_t>(st.st_mode & 07777);
+    attributes.owner = static_cast<std::int64_t>(st.st_uid);
+    attributes.group = static_cast<std::int64_t>(st.st_gid);
+    attributes.extended = extendedAttributesOf(m_fd);
+    return attributes;
 }
 
 void PosixFile::setAttributes(const FileAttributes &attributes) {
-    // Owner first: changing it may clear permission bits. Only a privileged process may give a
-    // file away; any process may give it one of its own groups. What is not allowed is skipped,
-    // as for a copy made by any other program.
+    // Owner first: changing it clears the set-ID bits and file capabilities. Only a privileged
+    // process may give a file away; any process may give it one of its own groups. What is not
+    // allowed is skipped, as for a copy made by any other program.
     const auto owner = static_cast<uid_t>(attributes.owner);
     const auto group = static_cast<gid_t>(attributes.group);
-    if (attributes.owner >= 0 && ::fchown(m_fd, owner, group) != 0) {
+    if (attributes.owner >= 0 &&
+        retryOnInterrupt([&] { return ::fchown(m_fd, owner, group); }) != 0) {
         if (errno != EPERM)
             throwErrno(errno);
-        if (::fchown(m_fd, static_cast<uid_t>(-1), group) != 0 && errno != EPERM)
+        if (retryOnInterrupt([&] { return ::fchown(m_fd, static_cast<uid_t>(-1), group); }) != 0 &&
+            errno != EPERM)
             throwErrno(errno);
     }
-    if (::fchmod(m_fd, static_cast<mode_t>(attributes.permissions & 0777)) != 0)
+    // Then the extended attributes, the access ACL among them, which sets the group bits of the
+    // mode; the mode set last gives them back as the log had them, and the ACL's mask with them.
+    setExtendedAttributes(m_fd, attributes.extended);
+    // A set-ID bit only where the copy has the log's owner or group: a copy that another user
+    // made must not run with that user's rights. The sticky bit means nothing on a file to Linux,
+    // but is kept.
+    const struct stat st = statOf(m_fd);
+    mode_t mode = static_cast<mode_t>(attributes.permissions & (0777 | S_ISVTX));
+    if ((attributes.permissions & S_ISUID) != 0 && attributes.owner >= 0 && st.st_uid == owner)
+        mode |= S_ISUID;
+    if ((attributes.permissions & S_ISGID) != 0 && attributes.group >= 0 && st.st_gid == group)
+        mode |= S_ISGID;
+    if (retryOnInterrupt([&] { return ::fchmod(m_fd, mode); }) != 0)
         throwErrno(errno);
 }
 

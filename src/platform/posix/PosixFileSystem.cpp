@@ -5,6 +5,7 @@
 #include "PosixErrorCode.h"
 #include "PosixFile.h"
 #include "PosixRename.h"
+#include "RetryOnInterrupt.h"
 
 #include <cerrno>
 #include <climits>
@@ -29,11 +30,18 @@ std::string folderOf(const std::string &path) {
 }
 
 int openRetrying(const std::string &path, int flags, mode_t mode = 0) {
-    int fd;
-    do {
-        fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, mode);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
+    return retryOnInterrupt(
+        [&] { return ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, mode); });
+}
+
+int statRetrying(const std::string &path, struct stat &st) {
+    return retryOnInterrupt([&] { return ::stat(path.c_str(), &st); });
+}
+
+// Closes a descriptor that was only read or used for a query; interrupted, it is closed all the
+// same on Linux.
+void closeQuietly(int fd) {
+    ::close(fd);
 }
 
 // Opens an existing regular file. A pipe, socket or device is refused before it is opened (an
@@ -41,7 +49,7 @@ int openRetrying(const std::string &path, int flags, mode_t mode = 0) {
 // name was swapped in between; O_NONBLOCK keeps even that open from blocking.
 std::unique_ptr<PosixFile> openRegular(const std::string &path, int flags) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
+    if (statRetrying(path, st) != 0)
         throwErrno(errno);
     if (!S_ISREG(st.st_mode))
         throw EInOutError(IoErrorCode::AccessDenied);
@@ -49,12 +57,13 @@ std::unique_ptr<PosixFile> openRegular(const std::string &path, int flags) {
     if (fd < 0)
         throwErrno(errno);
     auto file = std::make_unique<PosixFile>(fd, path);
-    if (::fstat(fd, &st) != 0)
+    if (retryOnInterrupt([&] { return ::fstat(fd, &st); }) != 0)
         throwErrno(errno);
     if (!S_ISREG(st.st_mode))
         throw EInOutError(IoErrorCode::AccessDenied);
-    const int status = ::fcntl(fd, F_GETFL);
-    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
+    const int status = retryOnInterrupt([&] { return ::fcntl(fd, F_GETFL); });
+    if (status < 0 ||
+        retryOnInterrupt([&] { return ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK); }) != 0)
         throwErrno(errno);
     return file;
 }
@@ -72,12 +81,13 @@ bool PosixFileSystem::fileExists(const std::string &path) {
     // The entry itself: a link, even one that leads nowhere or to a folder, is a name that can
     // be deleted without losing anything.
     struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    return retryOnInterrupt([&] { return ::lstat(path.c_str(), &st); }) == 0 &&
+           !S_ISDIR(st.st_mode);
 }
 
 std::optional<FileIdentity> PosixFileSystem::identityOf(const std::string &path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
+    if (statRetrying(path, st) != 0) {
         // Nothing there, or a link that leads nowhere; anything else the system could not tell.
         if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP)
             return std::nullopt;
@@ -114,19 +124,20 @@ std::vector<std::string> PosixFileSystem::pathsStartingWith(const std::string &p
 
 bool PosixFileSystem::isHeld(const std::string &path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (statRetrying(path, st) != 0 || !S_ISREG(st.st_mode))
         return false;
     const int fd = openRetrying(path, O_RDONLY | O_NONBLOCK);
     if (fd < 0)
         return false;
     // A shared lock is refused only while a conversion holds the file.
-    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(fd);
+    const bool held = retryOnInterrupt([&] { return ::flock(fd, LOCK_SH | LOCK_NB); }) != 0 &&
+                      errno == EWOULDBLOCK;
+    closeQuietly(fd);
     return held;
 }
 
 bool PosixFileSystem::remove(const std::string &path) {
-    return ::unlink(path.c_str()) == 0;
+    return retryOnInterrupt([&] { return ::unlink(path.c_str()); }) == 0;
 }
 
 void PosixFileSystem::rename(const std::string &from, const std::string &to) {
@@ -152,9 +163,9 @@ void PosixFileSystem::syncFolder(const std::string &path) {
     const int folder = openRetrying(folderOf(path), O_RDONLY | O_DIRECTORY);
     if (folder < 0)
         throwErrno(errno);
-    const int synced = ::fsync(folder);
+    const int synced = retryOnInterrupt([&] { return ::fsync(folder); });
     const int syncError = errno;
-    ::close(folder);
+    closeQuietly(folder);
     // Some file systems cannot sync a folder and say EINVAL; their entries need no sync.
     if (synced != 0 && syncError != EINVAL)
         throwErrno(syncError);
@@ -162,10 +173,8 @@ void PosixFileSystem::syncFolder(const std::string &path) {
 
 std::unique_ptr<File> PosixFileSystem::openLog(const std::string &path) {
     auto file = openRegular(path, O_RDWR);
-    int locked;
-    do {
-        locked = ::flock(file->descriptor(), LOCK_EX | LOCK_NB);
-    } while (locked != 0 && errno == EINTR);
+    const int locked =
+        retryOnInterrupt([&] { return ::flock(file->descriptor(), LOCK_EX | LOCK_NB); });
     // The lock's "try again" says nothing a user could act on: the log is another run's.
     if (locked != 0 && errno == EWOULDBLOCK)
         throw EInOutError(IoErrorCode::SharingViolation);

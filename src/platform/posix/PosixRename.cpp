@@ -1,5 +1,7 @@
 #include "PosixRename.h"
 
+#include "RetryOnInterrupt.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -10,18 +12,19 @@ namespace zentu {
 
 int renameNoReplace(const char *from, const char *to) {
 #ifdef RENAME_NOREPLACE
-    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+    if (retryOnInterrupt(
+            [&] { return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE); }) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
         return errno;
 #endif
     // A hard link refuses an existing target too; it does not work for folders or on file
     // systems without links.
-    if (::link(from, to) == 0) {
-        if (::unlink(from) == 0)
+    if (retryOnInterrupt([&] { return ::link(from, to); }) == 0) {
+        if (retryOnInterrupt([&] { return ::unlink(from); }) == 0)
             return 0;
         const int unlinkError = errno;
-        ::unlink(to);
+        retryOnInterrupt([&] { return ::unlink(to); });
         return unlinkError;
     }
     if (errno == EEXIST)
@@ -29,9 +32,9 @@ int renameNoReplace(const char *from, const char *to) {
     if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK && errno != ENOSYS)
         return errno;
     struct stat st {};
-    if (::lstat(to, &st) == 0)
+    if (retryOnInterrupt([&] { return ::lstat(to, &st); }) == 0)
         return EEXIST;
-    if (::rename(from, to) == 0)
+    if (retryOnInterrupt([&] { return ::rename(from, to); }) == 0)
         return 0;
     return errno;
 }

@@ -25,4 +25,8 @@ void ignoreBrokenPipes() noexcept {
     std::signal(SIGPIPE, SIG_IGN);
 }
 
+void ignoreFileSizeLimitSignal() noexcept {
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
 } // namespace zentu

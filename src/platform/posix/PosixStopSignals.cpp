@@ -28,8 +28,10 @@ StopSignals::StopSignals() {
     sigemptyset(&action.sa_mask);
     for (const int signal : StopSignalNumbers)
         sigaddset(&action.sa_mask, signal);
-    // Reads and writes carry on after the handler; the copy itself looks at the request.
-    action.sa_flags = SA_RESTART;
+    // Not restarting: a call that a signal interrupts returns. The file layer calls again
+    // (retryOnInterrupt), and the copy looks at the request before every record; anything else
+    // the process waits on is left to end by the signal once the guard is released.
+    action.sa_flags = 0;
     for (std::size_t i = 0; i < StopSignalNumbers.size(); ++i) {
         caught[i] = false;
         if (::sigaction(StopSignalNumbers[i], nullptr, &earlierActions[i]) != 0 ||

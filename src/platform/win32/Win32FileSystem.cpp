@@ -170,7 +170,9 @@ std::unique_ptr<File> Win32FileSystem::openLog(const std::string &path) {
 }
 
 std::unique_ptr<File> Win32FileSystem::openForReading(const std::string &path) {
-    return openRegular(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    // Shares deletion: a log a conversion holds (with delete access) can be read, as on POSIX,
+    // and a reader never keeps a conversion from moving the log.
+    return openRegular(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
 }
 
 std::unique_ptr<File> Win32FileSystem::createNew(const std::string &path) {
@@ -180,7 +182,7 @@ std::unique_ptr<File> Win32FileSystem::createNew(const std::string &path) {
     if (handle == INVALID_HANDLE_VALUE) {
         // CREATE_NEW says ERROR_FILE_EXISTS; the tool's code for an existing target is 183.
         if (::GetLastError() == ERROR_FILE_EXISTS)
-            throw EInOutError(IoErrorCode::AlreadyExists);
+            throw EInOutError(IoErrorCode::AlreadyExists, systemWordsFor(ERROR_ALREADY_EXISTS));
         throwLastError();
     }
     return std::make_unique<Win32File>(handle, path);

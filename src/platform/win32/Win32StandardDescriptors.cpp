@@ -8,4 +8,6 @@ void ensureStandardDescriptors() noexcept {}
 
 void ignoreBrokenPipes() noexcept {}
 
+void ignoreFileSizeLimitSignal() noexcept {}
+
 } // namespace zentu

@@ -1,6 +1,7 @@
 #include "TApplication.h"
 
 #include "ApplicationTitle.h"
+#include "EInOutError.h"
 #include "FailureReportText.h"
 #include "MessageBox.h"
 
@@ -44,6 +45,10 @@ TApplication::TApplication(int &argc, char **argv)
     // The title is the application name: it captions every box, and the platform may show it
     // for the taskbar entry. No display name is set, so Qt adds nothing to window captions.
     setApplicationName(m_title);
+    // Ties the window to its launcher: the app id on Wayland, the desktop file hint on X.
+    setDesktopFileName(QStringLiteral("convert-from-zentu"));
+    // An empty title stays empty in every box, where Qt's application name would not.
+    setApplicationTitle(m_title);
     setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
 }
 
@@ -62,6 +67,8 @@ void TApplication::showFailureReport(std::exception_ptr failure) {
         return;
     try {
         std::rethrow_exception(failure);
+    } catch (const EInOutError &caught) {
+        showReportText(failureReportText(caught));
     } catch (const std::exception &caught) {
         showFailureReport(QString::fromLocal8Bit(caught.what()));
     } catch (...) {
@@ -70,7 +77,10 @@ void TApplication::showFailureReport(std::exception_ptr failure) {
 }
 
 void TApplication::showFailureReport(const QString &message) {
-    const std::string text = failureReportText(message.toLocal8Bit().toStdString());
+    showReportText(failureReportText(message.toLocal8Bit().toStdString()));
+}
+
+void TApplication::showReportText(const std::string &text) {
     showMessageBox(activeWindow(), QMessageBox::Critical, m_title, QString::fromLocal8Bit(text));
 }
 

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+#include <string>
+
 namespace zentu {
 
 // The application object: it carries the application title and the application icon, and shows
@@ -31,6 +33,9 @@ public:
     void showFailureReport(const QString &message);
 
 private:
+    // The report's box with text as it is.
+    void showReportText(const std::string &text);
+
     QString m_title;
 };
 

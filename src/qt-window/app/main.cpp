@@ -5,6 +5,7 @@
 // ConvertFromZentu: the one window, until it closes.
 int main(int argc, char *argv[]) {
     zentu::ensureStandardDescriptors();
+    zentu::ignoreFileSizeLimitSignal();
     zentu::TApplication application(argc, argv);
     zentu::TForm1 Form1;
     Form1.show();

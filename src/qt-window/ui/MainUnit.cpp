@@ -16,7 +16,8 @@
 
 namespace zentu {
 
-TForm1::TForm1(QWidget *parent) : QWidget(parent) {
+TForm1::TForm1(QWidget *parent, FileSystem &fileSystem)
+    : QWidget(parent), m_fileSystem(fileSystem) {
     ui.setupUi(this);
     // A plain title bar: no system menu and no minimise, maximise or close buttons. Being a
     // window and not a dialog, it has no default button and Escape does nothing; the buttons
@@ -40,30 +41,34 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent) {
 }
 
 void TForm1::ConvertButtonClick() {
-    // A logout's SIGTERM or SIGHUP during the conversion stops it and puts the log back; then
-    // the window ends as the signal would have ended it, before any box.
+    // A logout's SIGTERM or SIGHUP while the files are worked on stops the conversion and puts
+    // the log back. The signals are given back before any box, so that one more ends the window
+    // at once; once the box is dismissed, the window ends as the request would have ended it. So
+    // a request that came too late to stop the conversion never hides its outcome.
     StopSignals stopSignals;
-    const auto endIfStopped = [&] {
-        stopSignals.release();
-        StopSignals::endProcessIfStopped();
-    };
     try {
         // The outcome is what the box shows; there is nothing else to do with it here.
-        static_cast<void>(
-            CorrectLogFile(eightBitPath(ui.OpenEdit->text()), [&](const std::string &text) {
-                endIfStopped();
+        static_cast<void>(CorrectLogFile(
+            eightBitPath(ui.OpenEdit->text()),
+            [&](const std::string &text) {
+                stopSignals.release();
                 showInformationBox(this, QString::fromStdString(text));
-            }));
+            },
+            m_fileSystem));
     } catch (...) {
-        endIfStopped();
+        stopSignals.release();
         FailureReport *report = FailureReport::ofApplication();
         // Without an application that reports, as under a bare QApplication, it goes on as ever.
-        if (!report)
+        if (!report) {
+            StopSignals::endProcessIfStopped();
             throw;
+        }
         report->showFailureReport(std::current_exception());
+        StopSignals::endProcessIfStopped();
         return;
     }
-    endIfStopped();
+    stopSignals.release();
+    StopSignals::endProcessIfStopped();
 }
 
 void TForm1::ExitButtonClick() {

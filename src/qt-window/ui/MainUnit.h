@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileSystem.h"
 #include "ui_MainUnit.h"
 
 #include <QWidget>
@@ -12,7 +13,8 @@ class TForm1 : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TForm1(QWidget *parent = nullptr);
+    // Conversions go through fileSystem, the system's by default.
+    explicit TForm1(QWidget *parent = nullptr, FileSystem &fileSystem = systemFileSystem());
 
     // Corrects the log the field names, its text taken exactly as it is. A failure that the
     // correction lets out is not handled here: it is handed to the application's failure report.
@@ -27,6 +29,7 @@ private:
     void centreOnScreen();
 
     Ui::TForm1 ui;
+    FileSystem &m_fileSystem;
     bool m_centredWithFrame = false;
 };
 

@@ -7,9 +7,13 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
 #include <QSpacerItem>
+
+#include <algorithm>
+#include <optional>
 
 namespace zentu {
 
@@ -17,57 +21,125 @@ namespace {
 
 // Room in a title bar for its icon and buttons, beside the caption.
 constexpr int TitleBarDecorationWidth = 120;
+// Room for the window manager's frame on either side, before the frame is known.
+constexpr int FrameAllowance = 16;
+// A caption that shows nothing and that Qt does not replace.
+constexpr QChar EmptyCaption(0x200B);
+
+std::optional<QString> &applicationTitleStore() {
+    static std::optional<QString> title;
+    return title;
+}
+
+// The primary screen's work area: the screen without the panels of the desktop.
+QRect workArea() {
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
 
 // A message box is as wide as its text, which leaves a short text's caption cut off in the
-// title bar; a spacer across the box's layout keeps it wide enough for the caption.
+// title bar; a spacer across the box's layout keeps it wide enough for the caption, but no wider
+// than the work area.
 void fitCaption(QMessageBox &box, const QString &caption) {
     auto *grid = qobject_cast<QGridLayout *>(box.layout());
     if (!grid)
         return;
     QFont titleFont = box.font();
     titleFont.setBold(true);
-    const int width =
+    int width =
         QFontMetrics(titleFont).horizontalAdvance(caption) * 5 / 4 + TitleBarDecorationWidth;
+    if (const QRect area = workArea(); area.isValid()) {
+        const QMargins margins = grid->contentsMargins();
+        width = std::min(width, area.width() - FrameAllowance - margins.left() - margins.right());
+    }
     grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
                   grid->rowCount(), 0, 1, grid->columnCount());
 }
 
-// The information box: its text wraps at half the width of the primary screen. Qt's own box
-// wraps at that width but at most 500 pixels, and sizes itself only as it is shown, so the text
-// is measured again once Qt has done.
-class InformationBox final : public QMessageBox {
+// Both boxes: the text wraps at half the width of the primary screen, and the box is centred on
+// the primary screen's work area, whatever its parent and wherever that is, never wider than
+// it. Qt's own box wraps at that width but at most 500 pixels, sizes itself only as it is shown
+// and places itself over its parent, so the text is measured and the box placed again once Qt
+// has done.
+class ScreenBox final : public QMessageBox {
 public:
-    InformationBox(const QString &caption, const QString &text, QWidget *parent)
-        : QMessageBox(QMessageBox::NoIcon, caption, text, QMessageBox::NoButton, parent) {}
+    ScreenBox(QMessageBox::Icon icon, const QString &caption, const QString &text, QWidget *parent)
+        : QMessageBox(icon, caption, text, QMessageBox::NoButton, parent) {}
 
 protected:
     void showEvent(QShowEvent *event) override {
         QMessageBox::showEvent(event);
-        auto *label = findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
-        const QScreen *screen = QGuiApplication::primaryScreen();
-        if (!label || !screen)
+        if (event->spontaneous())
             return;
-        const int wrapWidth = screen->geometry().width() / 2;
+        auto *label = findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        const QRect area = workArea();
+        if (!label || !area.isValid())
+            return;
+        const int wrapWidth = QGuiApplication::primaryScreen()->geometry().width() / 2;
         const QRect textRect = label->fontMetrics().boundingRect(
             QRect(0, 0, wrapWidth, 0), Qt::AlignLeft | Qt::TextWordWrap, text());
         const QMargins margins = label->contentsMargins();
-        // At least as wide as its widest line; the box may be wider still for its caption.
+        // As wide as its widest line and no wider than the wrap width, however much wider the
+        // box is for its caption; beside the icon.
+        const int extra = margins.left() + margins.right() + 2 * label->margin();
         label->setWordWrap(true);
-        label->setMinimumWidth(textRect.width() + margins.left() + margins.right() +
-                               2 * label->margin());
+        label->setMinimumWidth(textRect.width() + extra);
+        label->setMaximumWidth(wrapWidth + extra);
+        layout()->setAlignment(label, Qt::AlignLeft | Qt::AlignVCenter);
+        layout()->activate();
+        fitInto(area, layout()->totalMinimumSize().width());
+        centreOn(area);
+    }
 
+    void resizeEvent(QResizeEvent *event) override {
+        QMessageBox::resizeEvent(event);
+        // Qt sizes the box again whenever its layout asks to: centred again for every size.
+        if (isVisible() && workArea().isValid())
+            centreOn(workArea());
+    }
+
+private:
+    // The window manager's frame around the box. It adds the frame only once the box is up, and
+    // Qt may learn of it later still: until then, the frame of the window the box comes from,
+    // which the same window manager drew.
+    QMargins frameMargins() const {
+        const auto between = [](const QWidget &window) {
+            const QRect frame = window.frameGeometry();
+            const QRect inner = window.geometry();
+            return QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
+                            frame.right() - inner.right(), frame.bottom() - inner.bottom());
+        };
+        if (frameGeometry() != geometry())
+            return between(*this);
+        if (const QWidget *parent = parentWidget())
+            return between(*parent->window());
+        return QMargins();
+    }
+
+    void fitInto(const QRect &area, int wanted) {
+        const QMargins frame = frameMargins();
+        const int width = std::min(wanted, area.width() - frame.left() - frame.right());
         QLayout *grid = layout();
-        grid->activate();
-        const int width = grid->totalMinimumSize().width();
         setFixedSize(width, grid->hasHeightForWidth() ? grid->totalHeightForWidth(width)
                                                       : grid->totalMinimumSize().height());
-        // Placed again for the new size, as Qt placed it for its own.
-        if (!event->spontaneous())
-            adjustPosition(parentWidget());
+    }
+
+    void centreOn(const QRect &area) {
+        const QMargins frame = frameMargins();
+        const QSize whole = size().grownBy(frame);
+        QPoint at(area.x() + (area.width() - whole.width()) / 2,
+                  area.y() + (area.height() - whole.height()) / 2);
+        // Until Qt knows the frame, the position it is given is the client area's.
+        if (frameGeometry() == geometry())
+            at += QPoint(frame.left(), frame.top());
+        move(at);
     }
 };
 
-void execBox(QMessageBox &box, const QString &caption) {
+void execBox(QMessageBox::Icon icon, QWidget *parent, const QString &caption, const QString &text) {
+    // Given an empty title, Qt shows the application name in the title bar, which for an empty
+    // name is the program's file name: a zero-width space keeps the title bar empty.
+    ScreenBox box(icon, caption.isEmpty() ? QString(EmptyCaption) : caption, text, parent);
     box.setTextFormat(Qt::PlainText);
     QPushButton *ok = box.addButton(QMessageBox::Ok);
     ok->setText(QStringLiteral("OK"));
@@ -82,16 +154,22 @@ void execBox(QMessageBox &box, const QString &caption) {
 
 } // namespace
 
+void setApplicationTitle(const QString &title) {
+    applicationTitleStore() = title;
+}
+
+QString applicationTitle() {
+    const std::optional<QString> &title = applicationTitleStore();
+    return title ? *title : QCoreApplication::applicationName();
+}
+
 void showMessageBox(QWidget *parent, QMessageBox::Icon icon, const QString &caption,
                     const QString &text) {
-    QMessageBox box(icon, caption, text, QMessageBox::NoButton, parent);
-    execBox(box, caption);
+    execBox(icon, parent, caption, text);
 }
 
 void showInformationBox(QWidget *parent, const QString &text) {
-    const QString caption = QCoreApplication::applicationName();
-    InformationBox box(caption, text, parent);
-    execBox(box, caption);
+    execBox(QMessageBox::NoIcon, parent, applicationTitle(), text);
 }
 
 } // namespace zentu

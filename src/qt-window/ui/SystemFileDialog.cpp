@@ -31,6 +31,9 @@ std::optional<QString> SystemFileDialog::getOpenFileName(QWidget *parent,
                 nameBox->setText(request.fileName);
         }
     }
+    // Not resizable: no size grip, and the size it comes up with is the only one.
+    dialog.setSizeGripEnabled(false);
+    dialog.setFixedSize(dialog.sizeHint());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     const QStringList files = dialog.selectedFiles();

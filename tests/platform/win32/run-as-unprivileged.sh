@@ -4,14 +4,15 @@
 # root. As root it runs as nobody, from a copy of the program and with a home and prefix of
 # nobody's own.
 #
-#   run-as-unprivileged.sh PROGRAM
+#   run-as-unprivileged.sh PROGRAM [ARGUMENT...]
 set -euo pipefail
 program=$1
+shift
 source "$(dirname "$0")/../../../scripts/wine.sh"
 export ZENTU_REQUIRE_READ_ONLY_CASE=1
 
 if [ "$(id -u)" -ne 0 ]; then
-    exec timeout 300 "$wine" "$program"
+    exec timeout 300 "$wine" "$program" "$@"
 fi
 
 unprivileged=(setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups --)
@@ -25,4 +26,4 @@ cp "$program" "$home/"
 chown -R nobody: "$home"
 "${unprivileged[@]}" env -i PATH=/usr/bin:/bin HOME="$home" WINEPREFIX="$home/wine" \
     WINEDEBUG="$WINEDEBUG" WINEDLLOVERRIDES="$WINEDLLOVERRIDES" \
-    ZENTU_REQUIRE_READ_ONLY_CASE=1 timeout 300 "$wine" "$home/$(basename "$program")"
+    ZENTU_REQUIRE_READ_ONLY_CASE=1 timeout 300 "$wine" "$home/$(basename "$program")" "$@"

@@ -1,3 +1,4 @@
+#include "ApplicationTitle.h"
 #include "EInOutError.h"
 #include "FakeFileDialog.h"
 #include "IoErrorCode.h"
@@ -128,6 +129,23 @@ private slots:
         QVERIFY(!icon.isNull());
         QCOMPARE(icon.pixmap(48, 48).size(), QSize(48, 48));
         QCOMPARE(icon.cacheKey(), QApplication::windowIcon().cacheKey());
+    }
+
+    // Docks tie the running window to its launcher by the desktop file's name (the app id) and
+    // by its StartupWMClass, the class of the installed program's windows: its title.
+    void desktopEntryMatchesTheRunningWindow() {
+        QFile entry(QStringLiteral(ZENTU_PACKAGING_DIR "/") + QGuiApplication::desktopFileName() +
+                    QStringLiteral(".desktop"));
+        QVERIFY2(entry.open(QIODevice::ReadOnly | QIODevice::Text),
+                 qPrintable(entry.fileName() + QStringLiteral(" does not open")));
+        QStringList classes;
+        while (!entry.atEnd()) {
+            const QString line = QString::fromUtf8(entry.readLine()).trimmed();
+            if (line.startsWith(QStringLiteral("StartupWMClass=")))
+                classes << line.mid(line.indexOf(u'=') + 1);
+        }
+        const std::string title = applicationTitle("/usr/bin/ConvertFromZentu", AsciiCase);
+        QCOMPARE(classes, QStringList{QString::fromStdString(title)});
     }
 
     // A missing log: the report with the stop icon; afterwards the window converts as before.

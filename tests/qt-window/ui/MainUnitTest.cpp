@@ -1,5 +1,8 @@
 #include "MainUnit.h"
 
+#include "ChildProcess.h"
+#include "CorrectLogFile.h"
+#include "InterruptingFileSystem.h"
 #include "LogFixtures.h"
 #include "ModalBoxWatcher.h"
 #include "TFilenameEdit.h"
@@ -17,7 +20,10 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <csignal>
 #include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace zentu;
 using zentu::test::ModalBoxWatcher;
@@ -205,6 +211,95 @@ private slots:
                                                      test::makeRecord("160m", 1800000.0, 3)});
         QCOMPARE(test::readFile(QFile::encodeName(m_log).toStdString()), corrected);
         QVERIFY(m_form->isVisible());
+    }
+
+    // File names on Linux are bytes, read as UTF-8: the field keeps every character typed, those
+    // that no 8-bit code page or its OEM round trip would keep included, and Convert names the
+    // very file typed, not the look-alike beside it.
+    void fieldKeepsEveryCharacterAndConvertNamesThatFile() {
+        const QString typed = m_temp.filePath(QStringLiteral("\u03A9mega \u00FC\u20AC\u0436.log"));
+        const QString lookAlike = m_temp.filePath(QStringLiteral("Omega \u00FC\u20AC\u0436.log"));
+        for (const QString &log : {typed, lookAlike})
+            test::writeFile(QFile::encodeName(log).toStdString(), m_original);
+        // Typed as a keyboard of those letters would type them, one key event each.
+        for (const QChar c : typed) {
+            if (c.unicode() < 0x80)
+                QTest::keyClick(field(), c.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, field(), Qt::Key_unknown, QString(c),
+                                    Qt::NoModifier);
+        }
+        QCOMPARE(field()->text(), typed);
+
+        ModalBoxWatcher watcher;
+        QTest::mouseClick(button("Convert"), Qt::LeftButton);
+        QVERIFY(watcher.came());
+        QCOMPARE(watcher.text, QStringLiteral("All right!"));
+        QCOMPARE(test::readFile(QFile::encodeName(typed + ".old").toStdString()), m_original);
+        QCOMPARE(test::readFile(QFile::encodeName(lookAlike).toStdString()), m_original);
+        QVERIFY(!QFile::exists(lookAlike + ".old"));
+        QFile::remove(typed);
+        QFile::remove(typed + ".old");
+        QFile::remove(lookAlike);
+    }
+
+    // A logout's SIGTERM while the files are worked on ends the window. During the copy it
+    // comes before any box, with the log put back; once the log is being moved into place, the
+    // conversion finishes and the window first shows "All right!", so that the user learns the
+    // log was converted, and ends by the signal once the box is dismissed.
+    void aStopEndsTheWindowAfterTheOutcomeIsShown_data() {
+        QTest::addColumn<bool>("late");
+        QTest::newRow("during the copy") << false;
+        QTest::newRow("during the moves") << true;
+    }
+    void aStopEndsTheWindowAfterTheOutcomeIsShown() {
+        QFETCH(bool, late);
+        const std::string log = QFile::encodeName(m_log).toStdString();
+        test::InterruptingFileSystem counting(systemFileSystem(), 0);
+        CorrectLogFile(
+            log, [](const std::string &) {}, counting);
+        const int operations = static_cast<int>(counting.operationNames().size());
+        test::writeFile(log, m_original);
+        QFile::remove(m_log + ".old");
+
+        int boxes[2];
+        QVERIFY(::pipe(boxes) == 0);
+        test::ChildProcess child([&]() -> std::string {
+            ::close(boxes[0]);
+            test::InterruptingFileSystem interrupting(systemFileSystem(), late ? operations : 1,
+                                                      [] { std::raise(SIGTERM); });
+            TForm1 form(nullptr, interrupting);
+            form.show();
+            QTest::keyClicks(form.findChild<TFilenameEdit *>(), m_log);
+            ModalBoxWatcher *watcher = nullptr;
+            ModalBoxWatcher answering([&](QWidget *box) {
+                const QByteArray text = watcher->text.toUtf8();
+                static_cast<void>(::write(boxes[1], text.data(), static_cast<size_t>(text.size())));
+                ModalBoxWatcher::pressKey(box, Qt::Key_Return);
+            });
+            watcher = &answering;
+            form.ConvertButtonClick();
+            return "the window lived on";
+        });
+        ::close(boxes[1]);
+        const test::ChildProcess::Ending ending = child.wait();
+        char shown[64] = {};
+        const ssize_t length = ::read(boxes[0], shown, sizeof shown - 1);
+        ::close(boxes[0]);
+
+        QCOMPARE(QString::fromStdString(ending.text), QString());
+        QVERIFY(WIFSIGNALED(ending.status));
+        QCOMPARE(WTERMSIG(ending.status), SIGTERM);
+        if (late) {
+            QCOMPARE(QByteArray(shown, static_cast<int>(std::max<ssize_t>(length, 0))),
+                     QByteArray("All right!"));
+            QCOMPARE(test::readFile(log + ".old"), m_original);
+            QVERIFY(test::readFile(log) != m_original);
+        } else {
+            QCOMPARE(length, ssize_t{0});
+            QCOMPARE(test::readFile(log), m_original);
+            QVERIFY(!QFile::exists(m_log + ".old"));
+        }
     }
 
     void enterOnAFocusedButtonPressesIt() {

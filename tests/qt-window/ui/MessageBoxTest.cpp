@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdlib>
+
 using zentu::test::ModalBoxWatcher;
 
 namespace {
@@ -88,6 +90,89 @@ private slots:
         } else {
             QCOMPARE(linesShown, 1);
             QVERIFY(lineWidth >= metrics.horizontalAdvance(text));
+        }
+    }
+
+    // Both boxes are centred on the primary screen, wherever the window they come from was moved
+    // to, and never wider than the screen, even for a caption far wider than it. The failure
+    // report wraps its text as the information box does.
+    void boxesAreCentredOnTheScreenAndFitIt_data() {
+        QTest::addColumn<bool>("information");
+        QTest::addColumn<QPoint>("parentAt");
+        QTest::addColumn<int>("captionWidth");
+        QTest::addColumn<int>("textWidth");
+        QTest::newRow("information, window at the top left") << true << QPoint(0, 0) << 0 << 0;
+        QTest::newRow("report, window at the bottom right")
+            << false << QPoint(1300, 700) << 0 << 3 * ScreenWidth / 2;
+        QTest::newRow("information, caption wider than the screen")
+            << true << QPoint(0, 0) << 2 * ScreenWidth << 0;
+        QTest::newRow("report, caption wider than the screen")
+            << false << QPoint(900, 100) << 2 * ScreenWidth << 3 * ScreenWidth / 2;
+    }
+    void boxesAreCentredOnTheScreenAndFitIt() {
+        QFETCH(bool, information);
+        QFETCH(QPoint, parentAt);
+        QFETCH(int, captionWidth);
+        QFETCH(int, textWidth);
+        QWidget parent;
+        parent.resize(397, 77);
+        parent.move(parentAt);
+        parent.show();
+        const QFontMetrics metrics(QApplication::font("QMessageBox"));
+        const QString caption = captionWidth == 0 ? QStringLiteral("Convertfromzentu")
+                                                  : textOfWidth(metrics, captionWidth);
+        const QString text =
+            textWidth == 0 ? QStringLiteral("All right!") : textOfWidth(metrics, textWidth);
+
+        QRect frame;
+        int lineWidth = 0;
+        ModalBoxWatcher watcher([&](QWidget *box) {
+            frame = box->frameGeometry();
+            for (auto *label : box->findChildren<QLabel *>()) {
+                if (label->text() == text)
+                    lineWidth = label->contentsRect().width() - 2 * label->margin();
+            }
+            ModalBoxWatcher::pressKey(box, Qt::Key_Return);
+        });
+        zentu::setApplicationTitle(caption);
+        if (information)
+            zentu::showInformationBox(&parent, text);
+        else
+            zentu::showMessageBox(&parent, QMessageBox::Critical, caption, text);
+        zentu::setApplicationTitle(QStringLiteral("Convertfromzentu"));
+
+        QVERIFY(watcher.came());
+        QCOMPARE(watcher.caption, caption);
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(frame.width() <= area.width(), qPrintable(QString::number(frame.width())));
+        const QPoint offset = 2 * (frame.center() - area.center());
+        QVERIFY2(std::abs(offset.x()) <= 2 && std::abs(offset.y()) <= 2,
+                 qPrintable(QStringLiteral("box at %1,%2 %3x%4")
+                                .arg(frame.x())
+                                .arg(frame.y())
+                                .arg(frame.width())
+                                .arg(frame.height())));
+        QVERIFY(lineWidth > 0);
+        QVERIFY2(lineWidth <= ScreenWidth / 2, qPrintable(QString::number(lineWidth)));
+    }
+
+    // An empty application title stays empty in both boxes: Qt would put the application name,
+    // or the program's name, in its place. A zero-width space is all the title bar may hold.
+    void emptyTitleStaysEmptyInBothBoxes() {
+        QWidget parent;
+        parent.show();
+        for (const bool information : {true, false}) {
+            ModalBoxWatcher watcher;
+            zentu::setApplicationTitle(QString());
+            if (information)
+                zentu::showInformationBox(&parent, QStringLiteral("All right!"));
+            else
+                zentu::showMessageBox(&parent, QMessageBox::Critical, QString(),
+                                      QStringLiteral("File not found."));
+            zentu::setApplicationTitle(QStringLiteral("Convertfromzentu"));
+            QVERIFY(watcher.came());
+            QString shown = watcher.caption;
+            QCOMPARE(shown.remove(QChar(0x200B)), QString());
         }
     }
 };

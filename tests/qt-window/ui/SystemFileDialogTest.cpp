@@ -65,6 +65,29 @@ private slots:
         QCOMPARE(*chosen, QDir::toNativeSeparators(temp.filePath(QStringLiteral("new log"))));
     }
 
+    // The dialog keeps the size it comes up with: no size grip, and its smallest and largest size
+    // are that size, so that the window manager offers no resizing either.
+    void isNotResizable() {
+        bool grip = true;
+        QSize size, smallest, largest;
+        ModalBoxWatcher watcher([&](QWidget *dialog) {
+            grip = static_cast<QDialog *>(dialog)->isSizeGripEnabled();
+            size = dialog->size();
+            smallest = dialog->minimumSize();
+            largest = dialog->maximumSize();
+            ModalBoxWatcher::pressKey(dialog, Qt::Key_Escape);
+        });
+        const std::optional<QString> chosen = SystemFileDialog::instance().getOpenFileName(
+            nullptr,
+            {QStringLiteral("Browse"), QStringLiteral("All files (*.*)"), QString(), QString()});
+        QVERIFY(watcher.came());
+        QVERIFY(!chosen.has_value());
+        QVERIFY(!grip);
+        QVERIFY(size.isValid());
+        QCOMPARE(smallest, size);
+        QCOMPARE(largest, size);
+    }
+
     // A full path as the file name comes back as it is when the user just confirms, whatever
     // folder the dialog was shown in, and whether or not the path's folder exists.
     void fullNameComesBackAsTyped_data() {
