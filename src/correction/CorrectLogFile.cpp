@@ -5,11 +5,16 @@
 #include "IoErrorCode.h"
 #include "LogPath.h"
 #include "LogRecord.h"
+#include "LogReplacement.h"
 #include "RecordReader.h"
 #include "StopRequest.h"
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <random>
+#include <thread>
+#include <vector>
 
 namespace zentu {
 
@@ -18,9 +23,15 @@ namespace {
 // Thrown by the copy when a stop is requested.
 struct StopRequested {};
 
-// How many temporary names are tried before giving up; leftovers of earlier, interrupted runs
-// take a name each.
+// How many temporary names are tried before giving up.
 constexpr unsigned TemporaryNameAttempts = 64;
+// A program that opens the log for a moment (a second conversion finding it held, a check, a
+// desktop indexer) is waited for this many times this long before the log counts as open
+// elsewhere.
+constexpr int ExclusiveAttempts = 20;
+constexpr std::chrono::milliseconds ExclusiveWait{10};
+// How often the moves are tried again when a program tried to open the log during them.
+constexpr int MoveAttempts = 5;
 
 void closeQuietly(File &file) noexcept {
     try {
@@ -29,25 +40,100 @@ void closeQuietly(File &file) noexcept {
     }
 }
 
-// Opens the log and holds it. A log that is missing while another conversion holds its backup
-// is being moved by that conversion right now.
+// The temporary files beside the log that earlier runs left.
+std::vector<std::string> leftoversOf(FileSystem &fileSystem, const std::string &logPath) {
+    std::vector<std::string> leftovers;
+    for (const std::string &path : fileSystem.pathsStartingWith(logPath + ".~")) {
+        if (isTemporaryPathOf(logPath, path) && fileSystem.fileExists(path))
+            leftovers.push_back(path);
+    }
+    std::sort(leftovers.begin(), leftovers.end());
+    return leftovers;
+}
+
+// Opens the log and holds it. A missing log is reported with what is beside it; one that is
+// missing while another conversion holds its backup is being moved by that conversion right now.
 std::unique_ptr<File> openHeldLog(FileSystem &fileSystem, const std::string &logPath,
                                   const std::string &backupPath) {
     try {
         return fileSystem.openLog(logPath);
     } catch (const EInOutError &error) {
-        if (error.code() == IoErrorCode::FileNotFound && fileSystem.isHeld(backupPath))
+        if (error.code() != IoErrorCode::FileNotFound)
+            throw;
+        if (fileSystem.isHeld(backupPath))
             throw EInOutError(IoErrorCode::SharingViolation);
-        throw;
+        const bool hasBackup = fileSystem.fileExists(backupPath);
+        std::string leftText;
+        const std::vector<std::string> leftovers = leftoversOf(fileSystem, logPath);
+        for (std::size_t i = 0; i < leftovers.size(); ++i) {
+            leftText += i > 0       ? ", "
+                        : hasBackup ? "; a conversion that was stopped left "
+                                    : ". A conversion that was stopped left ";
+            leftText += leftovers[i];
+        }
+        if (hasBackup)
+            throw EInOutError(
+                error.code(),
+                EInOutError::Words{error.message() + ". Its backup is at ", backupPath, leftText},
+                error.systemDescription());
+        if (leftText.empty())
+            throw;
+        throw EInOutError(error.code(), error.message() + leftText, error.systemDescription());
     }
 }
 
-// A new file under a temporary name beside the log; a name that exists is never touched.
-std::unique_ptr<File> createTemporary(FileSystem &fileSystem, const std::string &logPath) {
+// Removes the temporary files that killed runs left beside the log: second names of the log
+// itself or of an older backup, and corrected logs. One that another running conversion holds is
+// left alone.
+void removeLeftovers(FileSystem &fileSystem, const std::string &logPath,
+                     const FileIdentity &logIdentity) {
+    for (const std::string &path : leftoversOf(fileSystem, logPath)) {
+        if (fileSystem.identityOfName(path) == logIdentity || !fileSystem.isHeld(path))
+            fileSystem.remove(path);
+    }
+}
+
+// Asks for the log to itself, waiting a little for a program that has it open for a moment.
+ExclusiveAccess beginExclusive(File &log) {
+    for (int attempt = 1;; ++attempt) {
+        const ExclusiveAccess access = log.beginExclusive();
+        if (access != ExclusiveAccess::OpenElsewhere || attempt >= ExclusiveAttempts)
+            return access;
+        std::this_thread::sleep_for(ExclusiveWait);
+    }
+}
+
+// A new file for the corrected log beside the log: without a name where the system has such
+// files, so that a kill leaves nothing; else under a free temporary name, never touching a name
+// that exists. The path is empty for a file without a name.
+std::unique_ptr<File> createCorrected(FileSystem &fileSystem, const std::string &logPath) {
+    try {
+        return fileSystem.createUnnamed(logPath);
+    } catch (const EInOutError &error) {
+        if (error.code() != IoErrorCode::NotSupported)
+            throw;
+    }
     const unsigned first = std::random_device{}();
     for (unsigned attempt = 0;; ++attempt) {
         try {
             return fileSystem.createNew(temporaryPathOf(logPath, first + attempt));
+        } catch (const EInOutError &error) {
+            if (error.code() != IoErrorCode::AlreadyExists || attempt + 1 >= TemporaryNameAttempts)
+                throw;
+        }
+    }
+}
+
+// Gives the corrected log a free temporary name, if it has none yet, and returns it.
+std::string nameCorrected(File &corrected, const std::string &logPath) {
+    if (!corrected.path().empty())
+        return corrected.path();
+    const unsigned first = std::random_device{}();
+    for (unsigned attempt = 0;; ++attempt) {
+        const std::string path = temporaryPathOf(logPath, first + attempt);
+        try {
+            corrected.linkTo(path);
+            return path;
         } catch (const EInOutError &error) {
             if (error.code() != IoErrorCode::AlreadyExists || attempt + 1 >= TemporaryNameAttempts)
                 throw;
@@ -72,71 +158,24 @@ void copyRecords(File &log, File &output) {
     output.flush();
 }
 
-// The failure of a step after the log was moved, with the log put back. When that fails too,
-// the failure tells where the log is.
-[[noreturn]] void failAfterMove(const EInOutError &failure, bool restored,
-                                const std::string &backupPath) {
-    if (restored)
-        throw failure;
-    throw failure.withLogNowAt(backupPath);
-}
-
-// Deletes the old backup, moves the log to the backup path and the corrected log from
-// temporaryPath to the log's path, and makes that durable. On a failure the corrected log is
-// removed, the log moved back and the failure raised.
-void moveIntoPlace(FileSystem &fileSystem, File &log, const std::string &logPath,
-                   const std::string &backupPath, const std::string &temporaryPath,
-                   const FileIdentity &corrected) {
-    try {
-        // Another program may have moved the log away meanwhile; then nothing is deleted or
-        // moved.
-        if (fileSystem.identityOf(logPath) != log.identity())
-            throw EInOutError(IoErrorCode::SharingViolation);
-        // A conversion of the backup itself may have begun since this one looked; the file it
-        // holds is not this one's to delete.
-        if (fileSystem.isHeld(backupPath))
-            throw EInOutError(IoErrorCode::SharingViolation);
-        // If the old backup cannot be deleted, the move fails on it.
-        if (fileSystem.fileExists(backupPath))
-            fileSystem.remove(backupPath);
-        log.moveTo(backupPath);
-    } catch (...) {
-        fileSystem.remove(temporaryPath);
-        throw;
-    }
-
-    try {
-        fileSystem.rename(temporaryPath, logPath);
-    } catch (const EInOutError &failure) {
-        fileSystem.remove(temporaryPath);
-        bool restored = true;
-        try {
-            log.moveTo(logPath);
-        } catch (const EInOutError &) {
-            restored = false;
-        }
-        failAfterMove(failure, restored, backupPath);
-    }
-
-    try {
-        fileSystem.syncFolder(logPath);
-    } catch (const EInOutError &failure) {
-        // Not durable, so not done: the corrected log goes and the log comes back.
-        bool restored = fileSystem.identityOf(logPath) == corrected && fileSystem.remove(logPath);
-        if (restored) {
-            try {
-                log.moveTo(logPath);
-                fileSystem.syncFolder(logPath);
-            } catch (const EInOutError &) {
-                restored = fileSystem.identityOf(logPath) == log.identity();
-            }
-        }
-        failAfterMove(failure, restored, backupPath);
-    }
-}
-
 } // namespace
 
+// The invariants of a conversion, at every instant and on every path out of it, a kill or a
+// power cut included:
+//  1. The log's name is never empty: logPath holds the log as it was or the finished corrected
+//     log, the backup path the older backup or the log as it was, and the log as it was is
+//     whole at one of the two. A failure leaves both as they were before the run, the older
+//     backup included. (Only on a file system without hard links is logPath empty for the
+//     moment between the two moves of LogReplacement, with the log at the backup path.)
+//  2. Durable in order: the log is on the disk before any name changes, the corrected log
+//     before it is named, and the folder between moves that depend on each other and at the
+//     end; "All right!" comes after the last of these.
+//  3. A log that another program writes is never half converted: one that another program has
+//     open is refused with code 32 before anything is touched, and a write to it seen after the
+//     copy, or an open of it during the moves, puts everything back and is refused the same way.
+//  4. No leftovers: the corrected log has no name until it is complete and durable where the
+//     system has unnamed files; temporary files that killed runs left are removed by the next
+//     conversion of the log.
 CorrectionResult CorrectLogFile(const std::string &logPath, const ShowMessage &showMessage,
                                 FileSystem &fileSystem) {
     checkLogPath(logPath, LogPathUse::Conversion, fileSystem);
@@ -145,19 +184,71 @@ CorrectionResult CorrectLogFile(const std::string &logPath, const ShowMessage &s
     // Nothing is deleted, moved or created unless the log is a regular file that this call
     // holds, no other conversion holds the backup, and the backup is not the log itself.
     const std::unique_ptr<File> log = openHeldLog(fileSystem, logPath, backupPath);
-    if (fileSystem.identityOf(backupPath) == log->identity())
-        throw EInOutError(
-            IoErrorCode::AccessDenied,
-            EInOutError::Words{"The log and its backup ", backupPath, " are one file"}, {});
-    if (fileSystem.isHeld(backupPath))
+    const FileIdentity logIdentity = log->identity();
+    bool backupIsLog = false;
+    if (fileSystem.identityOf(backupPath) == logIdentity) {
+        // Two hard links of one file, as a move killed half-way leaves them, lose nothing when
+        // the second goes; a symbolic link between them is refused, and so are two links where
+        // a name of a file that is open cannot go at once (Windows).
+        if (fileSystem.identityOfName(backupPath) != fileSystem.identityOfName(logPath) ||
+            !fileSystem.replacesOpenFiles() || !fileSystem.remove(backupPath))
+            throw EInOutError(
+                IoErrorCode::AccessDenied,
+                EInOutError::Words{"The log and its backup ", backupPath, " are one file"}, {});
+        backupIsLog = true;
+    }
+    // Puts the second name back when the conversion does not get as far as the moves.
+    const auto restoreSecondName = [&] {
+        if (backupIsLog) {
+            try {
+                log->linkTo(backupPath);
+            } catch (...) {
+            }
+        }
+    };
+    if (fileSystem.isHeld(backupPath)) {
+        restoreSecondName();
         throw EInOutError(IoErrorCode::SharingViolation);
+    }
+    const bool hasOlderBackup = fileSystem.fileExists(backupPath);
+    std::unique_ptr<File> output;
+    FileStamp logStamp;
+    try {
+        // Something that is not a file at the backup path (a folder) cannot be replaced by the
+        // log. Linking the log there fails as moving it would, with the system's own words.
+        if (!hasOlderBackup && fileSystem.identityOf(backupPath)) {
+            try {
+                fileSystem.link(logPath, backupPath);
+            } catch (const EInOutError &error) {
+                if (error.code() == IoErrorCode::AlreadyExists)
+                    throw;
+                throw EInOutError(IoErrorCode::AlreadyExists);
+            }
+            // Gone meanwhile: the link is a second name of the log, and goes again.
+            fileSystem.remove(backupPath);
+        }
+        // Refused at once when another program has the log open: it may be writing it.
+        if (beginExclusive(*log) == ExclusiveAccess::OpenElsewhere)
+            throw EInOutError(IoErrorCode::SharingViolation);
+        log->endExclusive();
+        // A folder whose entries cannot be made durable is found before anything is changed.
+        fileSystem.syncFolder(logPath);
+        removeLeftovers(fileSystem, logPath, logIdentity);
+        // From here on, a change of the log is another program's.
+        logStamp = log->stamp();
+        output = createCorrected(fileSystem, logPath);
+    } catch (...) {
+        restoreSecondName();
+        throw;
+    }
 
-    const std::unique_ptr<File> output = createTemporary(fileSystem, logPath);
-    const std::string temporaryPath = output->path();
-    // Until the corrected log is moved into place, a failure only has to remove it.
+    // Until the corrected log is named, a failure only has to let it go.
     const auto discardOutput = [&] {
+        const std::string named = output->path();
         closeQuietly(*output);
-        fileSystem.remove(temporaryPath);
+        if (!named.empty())
+            fileSystem.remove(named);
+        restoreSecondName();
     };
 
     try {
@@ -173,25 +264,58 @@ CorrectionResult CorrectLogFile(const std::string &logPath, const ShowMessage &s
         return {CorrectionOutcome::CopyFailed, failure};
     }
 
-    FileIdentity corrected;
+    std::string correctedPath;
     try {
-        corrected = output->identity();
-        output->close();
+        // The log is on the disk as it is before any name changes.
+        log->flush();
+        for (int attempt = 1;; ++attempt) {
+            // The last point at which a stop leaves no trace.
+            if (stopRequest() != 0) {
+                discardOutput();
+                if (!correctedPath.empty())
+                    fileSystem.remove(correctedPath);
+                return {CorrectionOutcome::Stopped, nullptr};
+            }
+            if (beginExclusive(*log) == ExclusiveAccess::OpenElsewhere)
+                throw EInOutError(IoErrorCode::SharingViolation);
+            // Written by another program since it was read, or moved away from its path.
+            const FileStamp now = log->stamp();
+            const bool unwritten =
+                attempt == 1 ? now == logStamp
+                             : now.size == logStamp.size && now.modified == logStamp.modified;
+            if (!unwritten || fileSystem.identityOf(logPath) != logIdentity)
+                throw EInOutError(IoErrorCode::SharingViolation);
+            // A conversion of the backup itself may have begun since this one looked; the file
+            // it holds is not this one's to replace.
+            if (fileSystem.isHeld(backupPath))
+                throw EInOutError(IoErrorCode::SharingViolation);
+            if (correctedPath.empty())
+                correctedPath = nameCorrected(*output, logPath);
+            LogReplacement replacement(fileSystem, *log, *output, logPath, correctedPath,
+                                       hasOlderBackup, backupIsLog, logStamp);
+            if (replacement.attempt())
+                break;
+            if (attempt >= MoveAttempts)
+                throw EInOutError(IoErrorCode::SharingViolation);
+            std::this_thread::sleep_for(ExclusiveWait);
+        }
     } catch (...) {
-        // Closed first: Windows deletes no file that is still open without delete sharing.
-        discardOutput();
+        log->endExclusive();
+        // The corrected log goes; closed first, as Windows deletes no file that is open.
+        const std::string named = correctedPath.empty() ? output->path() : correctedPath;
+        closeQuietly(*output);
+        // Only a temporary name: where the corrected log could not be taken back from the log's
+        // path, it stays there.
+        if (!named.empty())
+            fileSystem.remove(named);
+        restoreSecondName();
         throw;
     }
-    // The last point at which a stop leaves no trace.
-    if (stopRequest() != 0) {
-        fileSystem.remove(temporaryPath);
-        return {CorrectionOutcome::Stopped, nullptr};
-    }
-    moveIntoPlace(fileSystem, *log, logPath, backupPath, temporaryPath, corrected);
 
-    // Nothing was written through the log's handle, so closing it cannot lose data; it only
-    // lets the log go.
+    // Both are durable and in place: closing them cannot lose data, it only lets them go. The
+    // corrected log goes last, so that no other program writes it before this call is done.
     closeQuietly(*log);
+    closeQuietly(*output);
     showMessage("All right!");
     return {CorrectionOutcome::AllRight, nullptr};
 }

@@ -3,17 +3,32 @@
 #include "EInOutError.h"
 #include "IoErrorCode.h"
 
+#include <string_view>
+
 namespace zentu {
 
 std::string backupPathOf(const std::string &logPath) {
     return logPath + ".old";
 }
 
+namespace {
+
+constexpr char Digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+constexpr unsigned Base = sizeof Digits - 1;
+
+} // namespace
+
 std::string temporaryPathOf(const std::string &logPath, unsigned attempt) {
-    constexpr char Digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    constexpr unsigned Base = sizeof Digits - 1;
     attempt %= Base * Base;
     return logPath + ".~" + Digits[attempt / Base] + Digits[attempt % Base];
+}
+
+bool isTemporaryPathOf(const std::string &logPath, const std::string &path) {
+    const std::string_view digits(Digits, Base);
+    return path.size() == logPath.size() + 4 && path.starts_with(logPath) &&
+           path.compare(logPath.size(), 2, ".~") == 0 &&
+           digits.find(path[path.size() - 2]) != std::string_view::npos &&
+           digits.find(path[path.size() - 1]) != std::string_view::npos;
 }
 
 void checkLogPath(const std::string &logPath, LogPathUse use, FileSystem &fileSystem) {

@@ -13,6 +13,9 @@ std::string backupPathOf(const std::string &logPath);
 // backup's name: the log's path with ".~" and two letters or digits appended, picked by attempt.
 std::string temporaryPathOf(const std::string &logPath, unsigned attempt);
 
+// True when path is one of the temporary names of the log at logPath.
+bool isTemporaryPathOf(const std::string &logPath, const std::string &path);
+
 // What a log path is used for: a conversion also writes the backup and a temporary file beside
 // the log, whose names are longer than the log's.
 enum class LogPathUse { Conversion, Check };

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "ExclusiveAccess.h"
 #include "FileAttributes.h"
 #include "FileIdentity.h"
+#include "FileStamp.h"
 
 #include <cstdint>
 #include <span>
@@ -22,6 +24,8 @@ public:
     virtual std::uint64_t position() = 0;
     // Current size in bytes.
     virtual std::uint64_t size() = 0;
+    // The size and the modification and change times, to tell later whether anybody wrote it.
+    virtual FileStamp stamp() = 0;
     // Puts the file's data on stable storage (not its folder entry: see FileSystem::syncFolder).
     virtual void flush() = 0;
     // Closes the file; a failure raises code 1. The file counts as closed either way, and closing
@@ -43,6 +47,20 @@ public:
     // Moves the open file to path, refusing a target that exists with code 183; the file stays
     // open and held.
     virtual void moveTo(const std::string &path) = 0;
+    // Gives the open file one more name, path, whatever its own name is now (a file without a
+    // name gets its first). Refuses a name that exists with code 183; where the file system has
+    // no hard links for this file, raises code 50 (not supported).
+    virtual void linkTo(const std::string &path) = 0;
+
+    // Asks that no other program may open the file until endExclusive(), which the call grants
+    // only while no other program has it open (on Linux a write lease). An open by another
+    // program meanwhile waits, or fails with a sharing violation, until the exclusive access
+    // ends.
+    virtual ExclusiveAccess beginExclusive() = 0;
+    // Ends the access granted by beginExclusive(); false when another program tried to open the
+    // file meanwhile (it is waiting to open it now, or was refused). Does nothing and answers
+    // true when none was granted.
+    virtual bool endExclusive() = 0;
 
 protected:
     File() = default;

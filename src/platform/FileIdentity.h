@@ -11,7 +11,7 @@ struct FileIdentity {
     std::uint64_t device = 0;
     std::uint64_t file = 0;
 
-    friend bool operator==(const FileIdentity &, const FileIdentity &) = default;
+    friend auto operator<=>(const FileIdentity &, const FileIdentity &) = default;
 };
 
 } // namespace zentu

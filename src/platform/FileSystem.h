@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zentu {
 
@@ -20,8 +21,15 @@ public:
     virtual bool pathFits(const std::string &path) = 0;
     // True only when something other than a folder is at the path.
     virtual bool fileExists(const std::string &path) = 0;
-    // Which file the path leads to, following links; nothing when there is none.
+    // Which file the path leads to, following links; nothing when there is none. Raises when
+    // the system cannot tell (a folder that may not be searched, a failing disk).
     virtual std::optional<FileIdentity> identityOf(const std::string &path) = 0;
+    // Which entry the name itself is, not following a link: two hard links of one file have one
+    // identity, a symbolic link has its own. Nothing when there is none; never raises.
+    virtual std::optional<FileIdentity> identityOfName(const std::string &path) = 0;
+    // The paths of the entries in the folder of prefix whose path starts with prefix, in no
+    // order; nothing when the folder cannot be read. Never raises.
+    virtual std::vector<std::string> pathsStartingWith(const std::string &prefix) = 0;
     // True when a file at the path is held by a conversion (see openLog), in this process or
     // another.
     virtual bool isHeld(const std::string &path) = 0;
@@ -29,6 +37,17 @@ public:
     virtual bool remove(const std::string &path) = 0;
     // Moves from to to; refuses a target that exists, of any kind, with code 183.
     virtual void rename(const std::string &from, const std::string &to) = 0;
+    // Moves from to to in one step that replaces a file at to: at every instant to names either
+    // the file it named before or the one from from.
+    virtual void replace(const std::string &from, const std::string &to) = 0;
+    // True when replace() may replace a name of a file that this process has open; false where
+    // every handle of that file must be closed first (Windows, whose move refuses to replace a
+    // file that is open).
+    virtual bool replacesOpenFiles() = 0;
+    // Gives the file at from a second name, to (a hard link; a symbolic link at from is linked
+    // itself). Refuses a name that exists with code 183; where the file system has no hard
+    // links, raises code 50 (not supported).
+    virtual void link(const std::string &from, const std::string &to) = 0;
     // Makes the entries of the folder that holds path durable: a move or a new file in it
     // survives a power cut once this returns.
     virtual void syncFolder(const std::string &path) = 0;
@@ -50,8 +69,13 @@ public:
     // from reading.
     virtual std::unique_ptr<File> openForReading(const std::string &path) = 0;
     // Creates a new file for reading and writing that only its owner may read, refusing a
-    // name that exists, of any kind, with code 183.
+    // name that exists, of any kind, with code 183. The file is held until it is closed: isHeld
+    // says so and a conversion that removes leftovers leaves it alone.
     virtual std::unique_ptr<File> createNew(const std::string &path) = 0;
+    // Creates a new file like createNew, in the folder of besidePath but without a name, so
+    // that nothing is left of it if the process ends before File::linkTo names it. Raises code
+    // 50 (not supported) where the system or file system has no such files.
+    virtual std::unique_ptr<File> createUnnamed(const std::string &besidePath) = 0;
 
 protected:
     FileSystem() = default;

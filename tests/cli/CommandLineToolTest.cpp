@@ -21,6 +21,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -51,6 +52,7 @@ public:
 
     std::unique_ptr<File> openLog(const std::string &path) override {
         onOpenLog(path);
+        m_movedIn.erase(path);
         return std::make_unique<Log>(ForwardingFileSystem::openLog(path), path == failMoveOf);
     }
     std::unique_ptr<File> createNew(const std::string &path) override {
@@ -60,11 +62,31 @@ public:
         return std::make_unique<Corrected>(ForwardingFileSystem::createNew(path), of(failWriteOf),
                                            of(failCloseOf));
     }
+    std::unique_ptr<File> createUnnamed(const std::string &besidePath) override {
+        return std::make_unique<Corrected>(ForwardingFileSystem::createUnnamed(besidePath),
+                                           besidePath == failWriteOf, besidePath == failCloseOf);
+    }
+    // The corrected log of failMoveOf is moved in, but that cannot be made durable, and the log
+    // cannot be moved back.
+    void replace(const std::string &from, const std::string &to) override {
+        if (!failMoveOf.empty() && to == failMoveOf && m_movedIn.count(to))
+            throw EInOutError(IoErrorCode::CantResolveFilename,
+                              "Too many levels of symbolic links");
+        ForwardingFileSystem::replace(from, to);
+        m_movedIn.insert(to);
+    }
     void rename(const std::string &from, const std::string &to) override {
-        if (!failMoveOf.empty() && to == failMoveOf)
+        if (!failMoveOf.empty() && to == failMoveOf && m_movedIn.count(to))
             throw EInOutError(IoErrorCode::CantResolveFilename,
                               "Too many levels of symbolic links");
         ForwardingFileSystem::rename(from, to);
+        m_movedIn.insert(to);
+    }
+    void syncFolder(const std::string &path) override {
+        if (m_movedIn.count(path) && path == failMoveOf)
+            throw EInOutError(IoErrorCode::CantResolveFilename,
+                              "Too many levels of symbolic links");
+        ForwardingFileSystem::syncFolder(path);
     }
 
 private:
@@ -76,7 +98,8 @@ private:
               m_logPath(ForwardingFile::path()) {}
         void moveTo(const std::string &path) override {
             if (m_failMoveBack && path == m_logPath)
-                throw EInOutError(IoErrorCode::AccessDenied, "Permission denied");
+                throw EInOutError(IoErrorCode::CantResolveFilename,
+                                  "Too many levels of symbolic links");
             ForwardingFile::moveTo(path);
         }
 
@@ -84,6 +107,8 @@ private:
         bool m_failMoveBack;
         std::string m_logPath;
     };
+
+    std::set<std::string> m_movedIn;
 
     class Corrected final : public test::ForwardingFile {
     public:
@@ -179,9 +204,10 @@ TEST_F(CommandLineToolTest, ConvertsEveryLogAndReportsEachFailureWithItsCause) {
 #else
     const std::string Exists = " (File exists)";
 #endif
-    // "All right!" only once the corrected log is in place: d.log's failed close comes first.
+    // d.log's corrected log fails to close once it is durable and in place: nothing is lost.
     EXPECT_EQ(out.str(), "a.log: All right!\n"
                          "c.log: Error!\n"
+                         "d.log: All right!\n"
                          "e.log: All right!\n");
     // A code outside the table carries the system's words, on every system; one inside keeps
     // its own.
@@ -191,18 +217,18 @@ TEST_F(CommandLineToolTest, ConvertsEveryLogAndReportsEachFailureWithItsCause) {
                   Exists +
                   ".\n"
                   "c.log: I/O error 112 (No space left on device).\n"
-                  "d.log: I/O error 1 (Input/output error).\n"
                   "f.log: I/O error 1921 (Too many levels of symbolic links). The log could "
                   "not be put back and is now at f.log.old.\n");
-    for (const char *name : {"a.log", "e.log"}) {
+    // f.log is where the conversion left it: the corrected log at its path, the log at its
+    // backup's.
+    for (const char *name : {"a.log", "d.log", "e.log", "f.log"}) {
         EXPECT_EQ(test::readFile(name), corrected(ThreeRecords)) << name;
         EXPECT_EQ(test::readFile(std::string(name) + ".old"), ThreeRecords) << name;
     }
-    for (const char *name : {"b.log", "c.log", "d.log", "f.log.old"})
+    for (const char *name : {"b.log", "c.log"})
         EXPECT_EQ(test::readFile(name), ThreeRecords) << name;
-    EXPECT_FALSE(std::filesystem::exists("f.log"));
-    EXPECT_EQ(namesBut({"a.log", "a.log.old", "b.log", "b.log.old", "c.log", "d.log", "e.log",
-                        "e.log.old", "f.log.old"}),
+    EXPECT_EQ(namesBut({"a.log", "a.log.old", "b.log", "b.log.old", "c.log", "d.log", "d.log.old",
+                        "e.log", "e.log.old", "f.log", "f.log.old"}),
               std::vector<std::string>{});
 
     // "Error!" alone is enough for a failing exit status.
@@ -247,9 +273,9 @@ TEST_F(CommandLineToolTest, QuotesNamesWithControlCharacters) {
     test::writeFile(name, ThreeRecords);
     fileSystem.failMoveOf = "tab\there";
     test::writeFile("tab\there", ThreeRecords);
-    // A backup that is the log itself, named in the failure's words.
-    test::writeFile("link\there", ThreeRecords);
-    std::filesystem::create_hard_link("link\there", "link\there.old");
+    // A backup that is the log itself by a symbolic link, named in the failure's words.
+    test::writeFile("link\there.old", ThreeRecords);
+    std::filesystem::create_symlink("link\there.old", "link\there");
 
     EXPECT_EQ(run({name, "tab\there", "link\there", "es\033c"}), CommandLineTool::ExitFailure);
     EXPECT_EQ(out.str(), "'a'$'\\n''b: Error!': All right!\n");

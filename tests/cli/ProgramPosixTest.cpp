@@ -271,7 +271,8 @@ TEST(ProgramPosixTest, TellsWhyALogCouldNotBeConverted) {
 
 // SIGINT, SIGTERM and SIGHUP at the start, in the middle and at the end of the copy of a large
 // log: the companion ends by the signal, the log is as it was at its path, no temporary file is
-// left, and the next log on the command line is not begun.
+// left, and the next log on the command line is not begun. SIGKILL, which nothing can catch,
+// leaves nothing behind either: the corrected log has no name while it is written.
 TEST(ProgramPosixTest, ASignalDuringTheCopyPutsTheLogBackAndEndsTheProcess) {
     test::TempDir dir;
     constexpr std::uint64_t Records = 100'000'000 / sample::RecordSize;
@@ -281,20 +282,25 @@ TEST(ProgramPosixTest, ASignalDuringTheCopyPutsTheLogBackAndEndsTheProcess) {
     const fs::path next = dir.path() / "next.log";
     const std::uint64_t wholeSize = Records * sample::RecordSize;
 
-    // The corrected log's temporary file, once the copy has begun.
-    const auto temporary = [&]() -> std::optional<fs::path> {
-        for (const auto &entry : fs::directory_iterator(dir.path())) {
-            if (entry.path().filename().string().rfind("big.log.~", 0) == 0)
+    // The corrected log the companion writes, once the copy has begun: a file of the log's
+    // folder without a name, or with a temporary one, that it has open.
+    const auto corrected = [&](pid_t pid) -> std::optional<fs::path> {
+        std::error_code ignored;
+        const fs::path descriptors = "/proc/" + std::to_string(pid) + "/fd";
+        for (const auto &entry : fs::directory_iterator(descriptors, ignored)) {
+            const std::string target = fs::read_symlink(entry.path(), ignored).string();
+            const std::string folder = dir.path().string() + "/";
+            if (target.starts_with(folder + "#") || target.starts_with(folder + "big.log.~"))
                 return entry.path();
         }
         return std::nullopt;
     };
     const struct {
         const char *moment;
-        std::uint64_t copied; // bytes in the temporary file before the signal is sent
+        std::uint64_t copied; // bytes in the corrected log before the signal is sent
     } moments[] = {{"start", 0}, {"middle", wholeSize / 2}, {"end", wholeSize / 100 * 99}};
 
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
         for (const auto &moment : moments) {
             SCOPED_TRACE(std::string(moment.moment) + ", " + strsignal(signal));
             large.placeAt(log);
@@ -305,7 +311,7 @@ TEST(ProgramPosixTest, ASignalDuringTheCopyPutsTheLogBackAndEndsTheProcess) {
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
             while (!sent && !program.ended() && std::chrono::steady_clock::now() < deadline) {
                 std::error_code ignored;
-                const auto copy = temporary();
+                const auto copy = corrected(program.pid());
                 if (copy && fs::file_size(*copy, ignored) >= moment.copied && !ignored) {
                     sent = ::kill(program.pid(), signal) == 0;
                 } else {
@@ -317,7 +323,9 @@ TEST(ProgramPosixTest, ASignalDuringTheCopyPutsTheLogBackAndEndsTheProcess) {
 
             EXPECT_EQ(ending.signal, signal);
             EXPECT_EQ(program.out(), "");
-            EXPECT_EQ(program.err(), "big.log: Interrupted; the log was left as it was.\n");
+            EXPECT_EQ(program.err(), signal == SIGKILL
+                                         ? ""
+                                         : "big.log: Interrupted; the log was left as it was.\n");
             EXPECT_TRUE(sameBytes(log, large.original));
             EXPECT_EQ(namesBut(dir.path(), {"big.log", "next.log"}), std::vector<std::string>{});
             EXPECT_TRUE(sameBytes(next, small.original));

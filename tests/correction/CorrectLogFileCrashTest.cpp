@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -25,12 +26,6 @@ using test::InterruptingFileSystem;
 struct Scene : test::ConversionScene {
     Scene() : ConversionScene(Bytes(9, 0x5A)) {}
 
-    std::optional<Bytes> contentOf(const std::string &path) const {
-        if (!std::filesystem::exists(path))
-            return std::nullopt;
-        return test::readFile(path);
-    }
-
     // The files a killed run may leave beside the log, by name, with their bytes.
     std::map<std::string, Bytes> leftovers() const {
         std::map<std::string, Bytes> found;
@@ -43,17 +38,22 @@ struct Scene : test::ConversionScene {
 };
 
 TEST(CorrectLogFileCrashTest, KilledAfterAnyOperationTheLogSurvivesAndASecondRunKeepsIt) {
-    int operations = 0;
+    std::vector<std::string> operations;
     {
         Scene scene;
         InterruptingFileSystem counting(systemFileSystem(), 0);
         ASSERT_EQ(test::runConversion(scene.log, counting).toString(), "All right!");
-        operations = static_cast<int>(counting.operations().size());
+        operations = counting.operationNames();
     }
-    ASSERT_GT(operations, 0);
+    ASSERT_FALSE(operations.empty());
+    // The corrected log has no name until it is complete: the first link gives it one.
+    const auto firstLink = std::find(operations.begin(), operations.end(), "linkTo");
+    ASSERT_NE(firstLink, operations.end());
+    const int named = static_cast<int>(firstLink - operations.begin()) + 1;
 
-    for (int killedAfter = 1; killedAfter <= operations; ++killedAfter) {
-        SCOPED_TRACE("killed after operation " + std::to_string(killedAfter));
+    for (int killedAfter = 1; killedAfter <= static_cast<int>(operations.size()); ++killedAfter) {
+        SCOPED_TRACE("killed after operation " + std::to_string(killedAfter) + " (" +
+                     operations[static_cast<std::size_t>(killedAfter) - 1] + ")");
         Scene scene;
         test::ChildProcess child([&] {
             InterruptingFileSystem crashing(systemFileSystem(), killedAfter);
@@ -62,33 +62,26 @@ TEST(CorrectLogFileCrashTest, KilledAfterAnyOperationTheLogSurvivesAndASecondRun
         const test::ChildProcess::Ending ending = child.wait();
         ASSERT_TRUE(ending.exitedWith(InterruptingFileSystem::CrashExitCode)) << ending.text;
 
-        // The log's path holds the log, nothing or the finished corrected log; the backup
-        // path the old backup, nothing or the log; and the log is whole at one of them.
+        // The log's path holds the log or the finished corrected log, never nothing; the backup
+        // path the old backup or the log; and the log is whole at one of them.
+        EXPECT_EQ(scene.brokenPromise(), "");
         const std::optional<Bytes> atLog = scene.contentOf(scene.log);
-        const std::optional<Bytes> atBackup = scene.contentOf(scene.backup);
-        EXPECT_TRUE(!atLog || *atLog == scene.original || *atLog == scene.corrected())
-            << "a partial log at the log's path";
-        EXPECT_TRUE(!atBackup || *atBackup == scene.oldBackup || *atBackup == scene.original);
-        ASSERT_TRUE(atLog == scene.original || atBackup == scene.original) << "the log is lost";
         const auto leftovers = scene.leftovers();
         for (const auto &[name, bytes] : leftovers)
             EXPECT_TRUE(name.starts_with("cq.log.~")) << name;
-
-        // The second run converts what is at the log's path or, with nothing there, keeps the
-        // backup; either way it leaves what the killed run left behind alone.
-        const test::Conversion second = test::runConversion(scene.log);
-        EXPECT_EQ(second.toString(), atLog ? "All right!" : "EInOutError 2: File not found");
-        const std::optional<Bytes> finalLog = scene.contentOf(scene.log);
-        const std::optional<Bytes> finalBackup = scene.contentOf(scene.backup);
-        if (atLog == scene.corrected()) {
-            // The first run had finished its work: the second backs up the corrected log.
-            EXPECT_EQ(finalBackup, scene.corrected());
-        } else {
-            EXPECT_TRUE(finalLog == scene.original || finalBackup == scene.original)
-                << "the second run destroyed the log";
+        // Killed while it copied, as nearly every kill is, it leaves nothing behind.
+        if (killedAfter < named) {
+            EXPECT_TRUE(leftovers.empty());
         }
-        EXPECT_TRUE(!finalLog || *finalLog == scene.corrected());
-        EXPECT_EQ(scene.leftovers(), leftovers);
+
+        // The second run converts what is at the log's path and removes what the killed run
+        // left behind.
+        EXPECT_EQ(test::runConversion(scene.log).toString(), "All right!");
+        EXPECT_EQ(scene.contentOf(scene.log), scene.corrected());
+        // Once the first run had finished its work, the second backs up the corrected log.
+        EXPECT_EQ(scene.contentOf(scene.backup),
+                  atLog == scene.corrected() ? scene.corrected() : scene.original);
+        EXPECT_EQ(scene.leftovers(), (std::map<std::string, Bytes>{}));
     }
 }
 

@@ -115,5 +115,47 @@ TEST(CorrectLogFileFailureRunTest, ReadOnlyLogIsAccessDeniedBeforeAnythingIsTouc
     EXPECT_EQ(names, (std::vector<std::string>{"cq.log", "cq.log.old"}));
 }
 
+// A folder its user may write and search but not read (mode 0300) cannot be synced: the
+// conversion is refused before anything is touched, and the old backup is kept, however often
+// it is tried.
+TEST(CorrectLogFileFailureRunTest, AFolderThatCannotBeSyncedIsRefusedBeforeAnythingIsTouched) {
+    test::TempDir dir;
+    const std::string folder = dir.file("logs");
+    std::filesystem::create_directory(folder);
+    const std::string log = folder + "/cq.log";
+    test::writeFile(log, threeRecords());
+    const Bytes oldBackup(500, 0xEE);
+    test::writeFile(log + ".old", oldBackup);
+    const passwd *nobody = ::getpwnam("nobody");
+    if (::geteuid() == 0 &&
+        (!nobody || ::chown(folder.c_str(), nobody->pw_uid, nobody->pw_gid) != 0 ||
+         ::chown(log.c_str(), nobody->pw_uid, nobody->pw_gid) != 0))
+        GTEST_SKIP() << "running as root and cannot give the folder to the user nobody";
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0300), 0);
+
+    const std::string outcome = test::runInChild([&] {
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 ||
+                                 ::setuid(nobody->pw_uid) != 0))
+            return SkipPrefix + "cannot drop root privileges to user \"nobody\"";
+        std::string reports;
+        for (int run = 0; run < 2; ++run)
+            reports += test::runConversion(log).toString() + "; ";
+        return reports;
+    });
+    ::chmod(folder.c_str(), 0700);
+    if (outcome.starts_with(SkipPrefix))
+        GTEST_SKIP() << outcome.substr(SkipPrefix.size());
+
+    EXPECT_EQ(outcome, "EInOutError 5: File access denied; EInOutError 5: File access denied; ");
+    EXPECT_EQ(test::readFile(log), threeRecords());
+    EXPECT_EQ(test::readFile(log + ".old"), oldBackup);
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"cq.log", "cq.log.old"}));
+}
+
 } // namespace
 } // namespace zentu

@@ -40,42 +40,33 @@ bool isTemporary(const std::string &path, const Scene &scene) {
     return path.starts_with(scene.log + ".~");
 }
 
-// What the user must be told when the first failing operation is the one given (next is the
-// one after it in a clean run): the report of runConversion, and for "Error!" the code of the
+// What the user must be told when operation failed is the only one to fail (last is the last
+// operation of a clean run): the report of runConversion, and for "Error!" the code of the
 // failure behind it.
-std::string expectedReport(const FailingFileSystem::Operation &failed,
-                           const FailingFileSystem::Operation &next, const Scene &scene, Mode mode,
-                           int code) {
-    const bool once = mode == Mode::Once;
+std::string expectedReport(const FailingFileSystem::Operation &failed, bool last,
+                           const Scene &scene, int code) {
     const std::string &name = failed.name;
     const std::string failure =
         "EInOutError " + std::to_string(code) + ": " + EInOutError::messageForCode(code);
-    const bool onLog = failed.path == scene.log || failed.path == scene.backup;
     if (name == "pathFits")
         return "EInOutError 3: Invalid filename";
-    // Questions that answer "no": the backup is not the log, nobody holds it.
-    if (once && (name == "isHeld" || (name == "identityOf" && failed.path == scene.backup)))
-        return "All right!";
-    // What comes next fails too: the creation of the temporary file, or the move of the log.
-    if (name == "isHeld" || (name == "identityOf" && failed.path == scene.backup))
-        return failure;
-    // The log's path no longer leads to the log, unless the comparison with the log's identity
-    // comes next and fails too.
-    if (name == "identityOf")
-        return !once && next.name == "identity" ? failure : "EInOutError 32: I/O error 32";
-    const std::set<std::string> copying{"size",          "position", "read",      "write",
-                                        "setAttributes", "flush",    "attributes"};
-    if (copying.count(name))
+    const std::set<std::string> copying{"size",  "position",      "read",
+                                        "write", "setAttributes", "attributes"};
+    // The corrected log's flush ends the copy; the log's own comes after it.
+    if (copying.count(name) || (name == "flush" && failed.path != scene.log))
         return "Error! (" + std::to_string(code) + ")";
-    // An existence test or delete that fails leaves the old backup in the move's way.
-    if (name == "fileExists" || name == "remove")
-        return once ? "EInOutError 183: I/O error 183" : failure;
-    // The log is never written through, so a failed close of it loses nothing.
-    if (name == "close" && onLog)
+    // An existence test that fails takes the old backup for something that is not a file.
+    if (name == "fileExists" && failed.path == scene.backup)
+        return "EInOutError 183: I/O error 183";
+    // Questions that answer "no" cost nothing but a look, a failed removal of the old backup's
+    // spare name leaves a leftover for the next run, and another program wanting the log during
+    // the moves makes the conversion try again. Closing files that are durable and in place
+    // cannot lose data, nor can the last sync, which follows the durable moves.
+    const std::set<std::string> harmless{
+        "fileExists", "isHeld",       "identityOfName", "pathsStartingWith",
+        "remove",     "endExclusive", "close"};
+    if (harmless.count(name) || (name == "syncFolder" && last))
         return "All right!";
-    // Putting the log back fails too from here on.
-    if (!once && (name == "rename" || name == "syncFolder"))
-        return failure + ". The log could not be put back and is now at " + scene.backup;
     return failure;
 }
 
@@ -89,13 +80,16 @@ std::string reportOf(const Conversion &conversion) {
 class CorrectLogFileFaultTest : public testing::TestWithParam<SweepCase> {};
 
 // Fails every operation of a conversion in turn. Whatever fails, the log is never lost: it is
-// either corrected with "All right!" shown, or back at its path as it was, or, only where putting
-// it back was made to fail as well, still whole at the backup path, and the failure says so.
+// either corrected with "All right!" shown, or back at its path as it was with the old backup
+// beside it, or, only where putting it back was made to fail as well, still whole at the backup
+// path with the failure saying so; at every instant the log's path holds the log or the
+// corrected log and the backup path the old backup or the log.
 TEST_P(CorrectLogFileFaultTest, NeverLosesTheLog) {
     const SweepCase sweep = GetParam();
+    const bool once = sweep.mode == Mode::Once;
 
     // A clean run gives the operations to sweep over. "All right!" comes only once everything
-    // is done: the corrected log durable, closed and in place, and the log closed.
+    // is done: the corrected log durable and in place.
     std::vector<FailingFileSystem::Operation> clean;
     {
         Scene scene;
@@ -112,25 +106,41 @@ TEST_P(CorrectLogFileFaultTest, NeverLosesTheLog) {
         ASSERT_EQ(messages, std::vector<std::string>{"All right!"});
         clean = counting.operations();
         EXPECT_EQ(beforeMessage.size(), clean.size()) << "operations after the message";
-        const std::set<std::string> changing{"flush",  "close",      "remove",
-                                             "moveTo", "syncFolder", "rename"};
+        // Durable in order: the corrected log, then the log, before any name changes; the
+        // folder before and after each move.
+        const std::set<std::string> changing{"flush",   "linkTo",     "link",   "remove",
+                                             "replace", "syncFolder", "rename", "moveTo"};
         std::vector<std::string> order;
         for (const auto &op : clean) {
             if (changing.count(op.name))
-                order.push_back(op.name + (isTemporary(op.path, scene) ? " temporary"
-                                           : op.path == scene.log      ? " log"
-                                                                       : " backup"));
+                order.push_back(op.name + (op.path.empty()           ? " corrected"
+                                           : op.path == scene.log    ? " log"
+                                           : op.path == scene.backup ? " backup"
+                                                                     : " temporary"));
         }
-        EXPECT_EQ(order, (std::vector<std::string>{
-                             "flush temporary", "close temporary", "remove backup", "moveTo log",
-                             "rename temporary", "syncFolder log", "close backup"}));
+        // The corrected log is named once it is complete where it can go without a name.
+        const bool unnamed = std::count(order.begin(), order.end(), "flush corrected") == 1;
+        std::vector<std::string> durable{
+            "syncFolder log", "flush corrected",   "flush log",      "linkTo corrected",
+            "linkTo log",     "link backup",       "syncFolder log", "replace temporary",
+            "syncFolder log", "replace temporary", "syncFolder log", "remove temporary",
+            "syncFolder log"};
+        if (!unnamed) {
+            durable[1] = "flush temporary";
+            durable.erase(durable.begin() + 3);
+        }
+        EXPECT_EQ(order, durable);
     }
     ASSERT_FALSE(clean.empty());
 
     for (std::size_t failAt = 1; failAt <= clean.size(); ++failAt) {
         Scene scene;
+        std::string brokenAtSomeInstant;
         FailingFileSystem failing(systemFileSystem(), static_cast<int>(failAt), sweep.code,
-                                  sweep.mode);
+                                  sweep.mode, [&](int) {
+                                      if (brokenAtSomeInstant.empty())
+                                          brokenAtSomeInstant = scene.brokenPromise();
+                                  });
         const Conversion conversion = test::runConversion(scene.log, failing);
 
         const auto &operations = failing.operations();
@@ -139,17 +149,19 @@ TEST_P(CorrectLogFileFaultTest, NeverLosesTheLog) {
         ASSERT_TRUE(failed.failed);
         SCOPED_TRACE("operation " + std::to_string(failAt) + " (" + failed.name + " " +
                      failed.path + ") failed");
+        EXPECT_EQ(brokenAtSomeInstant, "");
 
-        const FailingFileSystem::Operation &next = clean[std::min(failAt, clean.size() - 1)];
-        EXPECT_EQ(reportOf(conversion),
-                  expectedReport(failed, next, scene, sweep.mode, sweep.code));
+        if (once) {
+            EXPECT_EQ(reportOf(conversion),
+                      expectedReport(failed,
+                                     failAt == clean.size() || (failed.name == "syncFolder" &&
+                                                                failAt == clean.size() - 2),
+                                     scene, sweep.code));
+        }
 
-        namespace fs = std::filesystem;
-        const auto contentOf = [](const std::string &path) {
-            return fs::exists(path) ? std::optional<Bytes>(test::readFile(path)) : std::nullopt;
-        };
-        const std::optional<Bytes> atLog = contentOf(scene.log);
-        const std::optional<Bytes> atBackup = contentOf(scene.backup);
+        const std::optional<Bytes> atLog = Scene::contentOf(scene.log);
+        const std::optional<Bytes> atBackup = Scene::contentOf(scene.backup);
+        EXPECT_EQ(scene.brokenPromise(atLog, atBackup), "");
         std::vector<std::string> temporaries;
         for (const std::string &name : scene.dir.names()) {
             if (isTemporary(scene.dir.file(name), scene))
@@ -164,139 +176,165 @@ TEST_P(CorrectLogFileFaultTest, NeverLosesTheLog) {
             EXPECT_TRUE(conversion.messages.size() == 1 && conversion.messages[0] == "All right!");
             EXPECT_EQ(atLog, scene.corrected());
             EXPECT_EQ(atBackup, scene.original);
-        } else if (atLog == scene.original) {
-            // Back as it was; the old backup is gone only once the log was moved.
-            EXPECT_TRUE(!atBackup || *atBackup == Bytes(500, 0xEE));
+        } else if (!conversion.errorMessage.ends_with("is now at " + scene.backup) &&
+                   conversion.errorMessage.find("could not be put back") == std::string::npos) {
+            // Back as it was, the old backup included.
+            EXPECT_EQ(atLog, scene.original);
+            EXPECT_EQ(atBackup, scene.oldBackup);
         } else {
-            EXPECT_TRUE(conversion.errorMessage.ends_with("is now at " + scene.backup))
-                << "the log is not back at its path and nobody is told";
-            EXPECT_EQ(atBackup, scene.original) << "the log is lost";
-            EXPECT_TRUE(!atLog || *atLog == scene.corrected()) << "a partial log at the path";
+            EXPECT_FALSE(once) << "a single failure could not be undone";
         }
     }
 }
 
 // The failures that come once the copy is done, each injected alone: what the user is told,
-// and where the log is.
+// and where the log and the old backup are.
 struct LateFaults {
-    bool closeTemporary = false; // closing the corrected log fails (code 1, as a real close)
-    bool rename = false;         // moving the corrected log to the log's path fails
-    bool syncFolder = false;     // making the moves durable fails (EIO)
-    bool moveBack = false;       // and then putting the log back fails too
+    bool folderNeverSyncs = false; // the folder cannot be made durable at all (EIO)
+    bool intoPlace = false;        // moving the corrected log to the log's path fails
+    bool syncAfterMove = false;    // making that move durable fails (EIO)
+    bool moveBack = false;         // and then putting the log back fails too
 };
 
 class LateFaultFileSystem final : public test::ForwardingFileSystem {
 public:
-    explicit LateFaultFileSystem(const LateFaults &faults)
-        : ForwardingFileSystem(systemFileSystem()), m_faults(faults) {}
+    LateFaultFileSystem(const LateFaults &faults, const std::string &log)
+        : ForwardingFileSystem(systemFileSystem()), m_faults(faults), m_log(log) {}
 
-    void rename(const std::string &from, const std::string &to) override {
-        if (m_faults.rename)
+    void replace(const std::string &from, const std::string &to) override {
+        if (to == m_log && (m_faults.intoPlace || (m_faults.moveBack && m_movedIn)))
             throw EInOutError(IoErrorCode::AccessDenied);
-        ForwardingFileSystem::rename(from, to);
+        ForwardingFileSystem::replace(from, to);
+        m_movedIn = m_movedIn || to == m_log;
     }
     void syncFolder(const std::string &path) override {
-        if (m_faults.syncFolder)
+        if (m_faults.folderNeverSyncs || (m_faults.syncAfterMove && m_movedIn))
             throw EInOutError(IoErrorCode::DeviceIoError);
         ForwardingFileSystem::syncFolder(path);
     }
-    std::unique_ptr<File> openLog(const std::string &path) override {
-        return std::make_unique<Log>(ForwardingFileSystem::openLog(path), m_faults.moveBack);
-    }
-    std::unique_ptr<File> createNew(const std::string &path) override {
-        return std::make_unique<Temporary>(ForwardingFileSystem::createNew(path),
-                                           m_faults.closeTemporary);
-    }
 
 private:
-    // Fails every move after the first, that is the move back.
-    class Log final : public test::ForwardingFile {
-    public:
-        Log(std::unique_ptr<File> file, bool failMoveBack)
-            : ForwardingFile(std::move(file)), m_failMoveBack(failMoveBack) {}
-        void moveTo(const std::string &path) override {
-            if (m_failMoveBack && m_moves++ > 0)
-                throw EInOutError(IoErrorCode::AccessDenied);
-            ForwardingFile::moveTo(path);
-        }
-
-    private:
-        bool m_failMoveBack;
-        int m_moves = 0;
-    };
-
-    // Closes, and then reports the close failed.
-    class Temporary final : public test::ForwardingFile {
-    public:
-        Temporary(std::unique_ptr<File> file, bool failClose)
-            : ForwardingFile(std::move(file)), m_failClose(failClose) {}
-        void close() override {
-            ForwardingFile::close();
-            if (m_failClose && !m_failed) {
-                m_failed = true;
-                throw EInOutError(IoErrorCode::CloseFailed);
-            }
-        }
-
-    private:
-        bool m_failClose;
-        bool m_failed = false;
-    };
-
     LateFaults m_faults;
+    std::string m_log;
+    bool m_movedIn = false;
 };
 
 // Nothing is shown: neither "All right!", since the outcome was not final, nor "Error!", which
-// would say the log is back. The failure says where the log is when it is not back.
+// would say the log is back. The old backup is kept whenever the log is back; the failure says
+// where the files are when it is not.
 TEST(CorrectLogFileFaultReportTest, LateFailuresTellWhereTheLogIs) {
-    const std::string notBack = ". The log could not be put back and is now at ";
     const struct {
         const char *name;
         LateFaults faults;
-        std::string report; // the backup's path follows when it ends with notBack
+        std::string report; // what follows it names the files' places
         bool logBack;
-        bool oldBackupKept;
     } cases[] = {
-        {"close of the corrected log",
-         {.closeTemporary = true},
-         "EInOutError 1: I/O error 1",
-         true,
+        {"folder that cannot be synced",
+         {.folderNeverSyncs = true},
+         "EInOutError 1117: I/O error 1117",
          true},
-        {"move into place", {.rename = true}, "EInOutError 5: File access denied", true, false},
-        {"move into place and back",
-         {.rename = true, .moveBack = true},
-         "EInOutError 5: File access denied" + notBack,
-         false,
-         false},
-        {"folder sync", {.syncFolder = true}, "EInOutError 1117: I/O error 1117", true, false},
+        {"move into place", {.intoPlace = true}, "EInOutError 5: File access denied", true},
+        {"folder sync", {.syncAfterMove = true}, "EInOutError 1117: I/O error 1117", true},
         {"folder sync and move back",
-         {.syncFolder = true, .moveBack = true},
-         "EInOutError 1117: I/O error 1117" + notBack,
-         false,
+         {.syncAfterMove = true, .moveBack = true},
+         "EInOutError 1117: I/O error 1117. The older backup could not be put back and is now "
+         "at ",
          false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         Scene scene;
-        LateFaultFileSystem faulty(c.faults);
+        LateFaultFileSystem faulty(c.faults, scene.log);
         const Conversion conversion = test::runConversion(scene.log, faulty);
 
-        const bool toldWhere = c.report.ends_with(notBack);
-        EXPECT_EQ(conversion.toString(), c.report + (toldWhere ? scene.backup : ""));
-        std::vector<std::string> names;
+        EXPECT_EQ(scene.brokenPromise(), "");
         if (c.logBack) {
+            EXPECT_EQ(conversion.toString(), c.report);
             EXPECT_EQ(test::readFile(scene.log), scene.original);
-            names.push_back("cq.log");
+            EXPECT_EQ(test::readFile(scene.backup), scene.oldBackup);
+            // Neither the corrected log nor a temporary file is left.
+            EXPECT_EQ(scene.dir.names(), (std::vector<std::string>{"cq.log", "cq.log.old"}));
         } else {
+            // The log is the backup, the corrected log in place, and the old backup kept under
+            // a name the message gives.
+            const std::string told = conversion.toString();
+            const std::string logAt =
+                ". The log could not be put back and is now at " + scene.backup;
+            ASSERT_TRUE(told.starts_with(c.report) && told.ends_with(logAt)) << told;
+            const std::string spare =
+                told.substr(c.report.size(), told.size() - c.report.size() - logAt.size());
+            EXPECT_EQ(test::readFile(spare), scene.oldBackup);
             EXPECT_EQ(test::readFile(scene.backup), scene.original);
+            EXPECT_EQ(test::readFile(scene.log), scene.corrected());
         }
-        if (c.oldBackupKept) {
-            EXPECT_EQ(test::readFile(scene.backup), Bytes(500, 0xEE));
+    }
+}
+
+// A file system without hard links and without files that have no name, as FAT and exFAT are.
+class NoLinksFileSystem final : public test::ForwardingFileSystem {
+public:
+    NoLinksFileSystem() : ForwardingFileSystem(systemFileSystem()) {}
+
+    void link(const std::string &, const std::string &) override {
+        throw EInOutError(IoErrorCode::NotSupported);
+    }
+    std::unique_ptr<File> createUnnamed(const std::string &) override {
+        throw EInOutError(IoErrorCode::NotSupported);
+    }
+    std::unique_ptr<File> openLog(const std::string &path) override {
+        return std::make_unique<Unlinkable>(ForwardingFileSystem::openLog(path));
+    }
+    std::unique_ptr<File> createNew(const std::string &path) override {
+        return std::make_unique<Unlinkable>(ForwardingFileSystem::createNew(path));
+    }
+
+private:
+    class Unlinkable final : public test::ForwardingFile {
+    public:
+        explicit Unlinkable(std::unique_ptr<File> file) : ForwardingFile(std::move(file)) {}
+        void linkTo(const std::string &) override { throw EInOutError(IoErrorCode::NotSupported); }
+    };
+};
+
+// Without hard links the files are moved one after the other; still, whichever operation fails,
+// the log and the old backup are put back as they were, and at every instant the log is whole
+// at its path or at the backup path, and the old backup at the backup path or a spare name.
+TEST(CorrectLogFileNoLinksTest, EveryFailurePutsBackTheLogAndTheOldBackup) {
+    std::size_t operations = 0;
+    {
+        Scene scene;
+        NoLinksFileSystem noLinks;
+        FailingFileSystem counting(noLinks, 0, 5, Mode::Once);
+        ASSERT_EQ(test::runConversion(scene.log, counting).toString(), "All right!");
+        EXPECT_EQ(test::readFile(scene.log), scene.corrected());
+        EXPECT_EQ(test::readFile(scene.backup), scene.original);
+        EXPECT_EQ(scene.dir.names(), (std::vector<std::string>{"cq.log", "cq.log.old"}));
+        operations = counting.operations().size();
+    }
+    for (std::size_t failAt = 1; failAt <= operations; ++failAt) {
+        SCOPED_TRACE("operation " + std::to_string(failAt) + " failed");
+        Scene scene;
+        NoLinksFileSystem noLinks;
+        std::string lost;
+        FailingFileSystem failing(noLinks, static_cast<int>(failAt), 5, Mode::Once, [&](int) {
+            const auto atLog = scene.contentAt(scene.log);
+            const auto atBackup = scene.contentAt(scene.backup);
+            if (atLog != scene.original && atBackup != scene.original && lost.empty())
+                lost = "the log is lost";
+        });
+        const Conversion conversion = test::runConversion(scene.log, failing);
+        EXPECT_EQ(lost, "");
+        if (conversion.outcome == CorrectionOutcome::AllRight) {
+            EXPECT_EQ(test::readFile(scene.log), scene.corrected());
+            EXPECT_EQ(test::readFile(scene.backup), scene.original);
+        } else {
+            EXPECT_EQ(test::readFile(scene.log), scene.original) << conversion.toString();
+            EXPECT_EQ(test::readFile(scene.backup), scene.oldBackup) << conversion.toString();
         }
-        if (c.oldBackupKept || !c.logBack)
-            names.push_back("cq.log.old");
-        // Neither the corrected log nor a temporary file is left.
-        EXPECT_EQ(scene.dir.names(), names);
+        const bool removeFailed = failing.operations()[failAt - 1].name == "remove";
+        if (!removeFailed) {
+            EXPECT_EQ(scene.dir.names(), (std::vector<std::string>{"cq.log", "cq.log.old"}));
+        }
     }
 }
 

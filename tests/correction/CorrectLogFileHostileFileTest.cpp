@@ -159,8 +159,6 @@ TEST(CorrectLogFileHostileFileTest, RefusesALogThatIsItsOwnBackup) {
              fs::rename(backup, log);
              fs::create_symlink(log, backup);
          }},
-        {"hard link", [](const std::string &log,
-                         const std::string &backup) { fs::create_hard_link(backup, log); }},
     };
     for (const auto &link : links) {
         SCOPED_TRACE(link.name);
@@ -180,6 +178,23 @@ TEST(CorrectLogFileHostileFileTest, RefusesALogThatIsItsOwnBackup) {
         EXPECT_EQ(describe(backup), backupBefore);
         EXPECT_EQ(dir.names(), (std::vector<std::string>{"cq.log", "cq.log.old"}));
     }
+}
+
+// A log and its backup that are two names of one file, as a move killed half-way on a file
+// system without RENAME_NOREPLACE leaves them: the second name goes first, so nothing is lost,
+// and the log is converted.
+TEST(CorrectLogFileHostileFileTest, ConvertsALogAndBackupThatAreTwoHardLinks) {
+    test::TempDir dir;
+    const std::string log = dir.file("cq.log");
+    const Bytes original = twoRecords();
+    test::writeFile(log, original);
+    fs::create_hard_link(log, log + ".old");
+
+    EXPECT_EQ(test::runConversion(log).toString(), "All right!");
+    EXPECT_EQ(test::readFile(log), corrected(original));
+    EXPECT_EQ(test::readFile(log + ".old"), original);
+    EXPECT_EQ(fs::hard_link_count(log + ".old"), 1u);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"cq.log", "cq.log.old"}));
 }
 
 // Clears the immutable flag when the test ends, so that the folder can be removed.
@@ -221,7 +236,9 @@ TEST_P(CorrectLogFileHostileOpenTest, KeepsTheBackup) {
     const auto names = dir.names();
     const std::string before = describe(log);
 
-    EXPECT_EQ(test::runConversion(log).toString(), GetParam().report);
+    const std::string report = GetParam().report;
+    EXPECT_EQ(test::runConversion(log).toString(),
+              report.ends_with(" at ") ? report + log + ".old" : report);
     EXPECT_EQ(test::readFile(log + ".old"), backup);
     EXPECT_EQ(describe(log), before);
     EXPECT_EQ(dir.names(), names);
@@ -231,13 +248,13 @@ INSTANTIATE_TEST_SUITE_P(
     Logs, CorrectLogFileHostileOpenTest,
     testing::Values(
         UnopenableLog{"Missing", [](const std::string &, ImmutableFlag &) { return std::string(); },
-                      "EInOutError 2: File not found"},
+                      "EInOutError 2: File not found. Its backup is at "},
         UnopenableLog{"DanglingLink",
                       [](const std::string &log, ImmutableFlag &) {
                           fs::create_symlink("nowhere.log", log);
                           return std::string();
                       },
-                      "EInOutError 2: File not found"},
+                      "EInOutError 2: File not found. Its backup is at "},
         UnopenableLog{"LinkToItself",
                       [](const std::string &log, ImmutableFlag &) {
                           fs::create_symlink("cq.log", log);
@@ -252,6 +269,24 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       "EInOutError 5: File access denied"}),
     RowName());
+
+// An old backup that the system protects from being deleted or replaced is refused with the
+// system's reason, before the log is touched, and is kept.
+TEST(CorrectLogFileHostileFileTest, AnOldBackupThatMayNotGoIsRefusedWithTheSystemsReason) {
+    test::TempDir dir;
+    const std::string log = dir.file("cq.log");
+    test::writeFile(log, twoRecords());
+    const Bytes oldBackup(500, 0xEE);
+    test::writeFile(log + ".old", oldBackup);
+    ImmutableFlag guard{log + ".old"};
+    if (!guard.set(true))
+        GTEST_SKIP() << "the file system takes no immutable flag";
+
+    EXPECT_EQ(test::runConversion(log).toString(), "EInOutError 5: File access denied");
+    EXPECT_EQ(test::readFile(log), twoRecords());
+    EXPECT_EQ(test::readFile(log + ".old"), oldBackup);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"cq.log", "cq.log.old"}));
+}
 
 enum class User { Self, Nobody };
 

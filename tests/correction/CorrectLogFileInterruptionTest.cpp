@@ -56,14 +56,18 @@ struct StopRequestGuard {
     ~StopRequestGuard() { clearStopRequest(); }
 };
 
-// A stop asked for before the call or after any operation up to the close of the corrected
-// log ends the conversion with nothing shown and nothing changed; asked for later, when the
-// files are being moved, it lets the conversion finish, so that the outcome is never half done.
+// A stop asked for before the call or after any operation up to the moment the log is asked for
+// itself to be moved ends the conversion with nothing shown and nothing changed; asked for later,
+// when the files are being moved, it lets the conversion finish, so that the outcome is never
+// half done.
 TEST(CorrectLogFileInterruptionTest, StopRequestAtEveryOperation) {
     StopRequestGuard guard;
     const std::vector<std::string> clean = operationsOfACleanRun();
-    // The first close is the corrected log's; the log's own is the last operation.
-    const std::size_t lastStop = numberOf(clean, "close");
+    // The log is asked for itself once before the copy and once before the moves.
+    const std::size_t firstAsk = numberOf(clean, "beginExclusive");
+    const std::vector<std::string> rest(clean.begin() + static_cast<std::ptrdiff_t>(firstAsk),
+                                        clean.end());
+    const std::size_t lastStop = firstAsk + numberOf(rest, "beginExclusive") - 1;
     ASSERT_LT(lastStop, clean.size());
 
     for (std::size_t stopAfter = 0; stopAfter <= clean.size(); ++stopAfter) {
@@ -112,6 +116,8 @@ TEST(CorrectLogFileInterruptionTest, SecondConversionAtEveryOperation) {
         std::vector<std::string> secondChanges;
         Conversion third;
         InterruptingFileSystem interrupting(systemFileSystem(), static_cast<int>(at), [&] {
+            // The promise holds at every instant, the old backup included.
+            EXPECT_EQ(scene.brokenPromise(), "");
             test::FailingFileSystem watched(systemFileSystem(), 0, 0,
                                             test::FailingFileSystem::Mode::Once);
             second = test::runConversion(scene.log, watched);
@@ -120,7 +126,14 @@ TEST(CorrectLogFileInterruptionTest, SecondConversionAtEveryOperation) {
         });
         EXPECT_EQ(test::runConversion(scene.log, interrupting).toString(), "All right!");
 
-        EXPECT_EQ(second.toString(), "EInOutError 32: I/O error 32");
+        // Where a move cannot replace an open file (Windows), the log is let go for the last
+        // move; a second conversion then finds the log and its backup two names of one file,
+        // which it refuses as well.
+        const std::string oneFile =
+            "EInOutError 5: The log and its backup " + scene.backup + " are one file";
+        EXPECT_TRUE(second.toString() == "EInOutError 32: I/O error 32" ||
+                    (!systemFileSystem().replacesOpenFiles() && second.toString() == oneFile))
+            << second.toString();
         EXPECT_EQ(secondChanges, std::vector<std::string>{});
         EXPECT_EQ(third.toString(), "All right!");
         EXPECT_EQ(test::readFile(scene.log), scene.corrected());
@@ -128,6 +141,37 @@ TEST(CorrectLogFileInterruptionTest, SecondConversionAtEveryOperation) {
         EXPECT_EQ(test::readFile(other + ".old"), scene.original);
         EXPECT_EQ(scene.dir.names(),
                   (std::vector<std::string>{"cq.log", "cq.log.old", "other.log", "other.log.old"}));
+    }
+}
+
+// Another program deletes the corrected log or puts a file of its own at its name, once it has
+// one and before it is in place: the conversion fails, saying so, and the log and the old
+// backup stay as they were; nothing is moved into place that the conversion did not write.
+TEST(CorrectLogFileInterruptionTest, CorrectedLogDeletedOrSwappedBeforeItIsInPlace) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows keeps the name of a deleted file while the conversion holds it open";
+#endif
+    const std::vector<std::string> clean = operationsOfACleanRun();
+    // Named when it is complete where it can be without a name, else when it is created.
+    const bool unnamed = std::find(clean.begin(), clean.end(), "createUnnamed") != clean.end() &&
+                         std::find(clean.begin(), clean.end(), "createNew") == clean.end();
+    const std::size_t named = numberOf(clean, unnamed ? "linkTo" : "createNew");
+    for (const bool swap : {false, true}) {
+        SCOPED_TRACE(swap ? "swapped" : "deleted");
+        Scene scene;
+        InterruptingFileSystem interrupting(systemFileSystem(), static_cast<int>(named), [&] {
+            for (const std::string &name : scene.dir.names()) {
+                if (!name.starts_with("cq.log.~"))
+                    continue;
+                std::filesystem::remove(scene.dir.file(name));
+                if (swap)
+                    test::writeFile(scene.dir.file(name), Bytes(312, 0x66));
+            }
+        });
+        EXPECT_EQ(test::runConversion(scene.log, interrupting).toString(),
+                  "EInOutError 32: The corrected log was moved, replaced or deleted by another "
+                  "program before it was in place");
+        scene.expectUntouched();
     }
 }
 

@@ -201,18 +201,28 @@ TEST(CorrectLogFileTest, RefusesAFolderWithoutTouchingIt) {
 }
 
 // With the log missing, the backup may be the only whole copy left (a run that was killed
-// after moving the log): it is kept byte for byte.
-TEST(CorrectLogFileTest, MissingLogKeepsTheBackupAndReportsFileNotFound) {
+// between its two moves on a file system without hard links): it is kept byte for byte, and the
+// report says where it is, and where the corrected log of such a run is.
+TEST(CorrectLogFileTest, MissingLogKeepsTheBackupAndSaysWhereItIs) {
     test::TempDir dir;
     const std::string log = dir.file("cq.log");
     const Bytes backup = makeLog({makeRecord("20m", 14010000.0)});
     writeFile(log + ".old", backup);
 
     test::FailingFileSystem watched(systemFileSystem(), 0, 0, test::FailingFileSystem::Mode::Once);
-    EXPECT_EQ(runConversion(log, watched).toString(), "EInOutError 2: File not found");
+    EXPECT_EQ(runConversion(log, watched).toString(),
+              "EInOutError 2: File not found. Its backup is at " + log + ".old");
+    writeFile(temporaryPathOf(log, 7), backup);
+    EXPECT_EQ(runConversion(log, watched).toString(),
+              "EInOutError 2: File not found. Its backup is at " + log +
+                  ".old; a conversion that was stopped left " + temporaryPathOf(log, 7));
     EXPECT_EQ(test::changesOnDisk(watched), std::vector<std::string>{});
     EXPECT_EQ(readFile(log + ".old"), backup);
-    EXPECT_EQ(dir.names(), std::vector<std::string>{"cq.log.old"});
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"cq.log.old", "cq.log.~07"}));
+    fs::remove(log + ".old");
+    EXPECT_EQ(runConversion(log).toString(), "EInOutError 2: File not found. A conversion that "
+                                             "was stopped left " +
+                                                 temporaryPathOf(log, 7));
 }
 
 // The move of the log to the backup path refuses the folder; the corrected log written so far
@@ -230,33 +240,26 @@ TEST(CorrectLogFileTest, BackupPathHoldingAFolderIsAnExistingTarget) {
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"cq.log", "cq.log.old"}));
 }
 
-// Files that merely look like temporary names of the log, leftovers of killed runs, are never
-// replaced nor taken for the log: with every other name taken the conversion finds a free one,
-// and with every name taken it gives up before touching anything.
-TEST(CorrectLogFileTest, LeavesFilesWithTemporaryNamesAlone) {
+// Files with the log's temporary names are what killed runs left: the next conversion of the
+// log removes them, every one of the names, but not one that a running conversion holds.
+TEST(CorrectLogFileTest, RemovesLeftoversOfKilledRunsButNotAHeldOne) {
     constexpr unsigned Names = 36 * 36;
-    for (const unsigned every : {2u, 1u}) {
-        SCOPED_TRACE("every " + std::to_string(every) + " name taken");
-        test::TempDir dir;
-        const std::string log = dir.file("cq.log");
-        const Bytes original = makeLog({makeRecord("10m", 28010000.0)});
-        writeFile(log, original);
-        const Bytes leftover(100, 0x42);
-        for (unsigned attempt = 0; attempt < Names; attempt += every)
-            writeFile(temporaryPathOf(log, attempt), leftover);
+    test::TempDir dir;
+    const std::string log = dir.file("cq.log");
+    const Bytes original = makeLog({makeRecord("10m", 28010000.0)});
+    writeFile(log, original);
+    const Bytes leftover(100, 0x42);
+    for (unsigned attempt = 1; attempt < Names; ++attempt)
+        writeFile(temporaryPathOf(log, attempt), leftover);
+    const auto held = systemFileSystem().createNew(temporaryPathOf(log, 0));
+    // Not a temporary name: three letters, or none.
+    writeFile(log + ".~abc", leftover);
+    writeFile(log + ".~", leftover);
 
-        if (every == 1) {
-            EXPECT_EQ(runConversion(log).toString(), "EInOutError 183: I/O error 183");
-            EXPECT_EQ(readFile(log), original);
-            EXPECT_FALSE(fs::exists(log + ".old"));
-        } else {
-            EXPECT_EQ(runConversion(log).toString(), AllRight);
-            EXPECT_EQ(readFile(log + ".old"), original);
-        }
-        for (unsigned attempt = 0; attempt < Names; attempt += every)
-            ASSERT_EQ(readFile(temporaryPathOf(log, attempt)), leftover) << attempt;
-        EXPECT_EQ(dir.names().size(), 1 + Names / every + (every == 1 ? 0 : 1));
-    }
+    EXPECT_EQ(runConversion(log).toString(), AllRight);
+    EXPECT_EQ(readFile(log + ".old"), original);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"cq.log", "cq.log.old", "cq.log.~",
+                                                     "cq.log.~00", "cq.log.~abc"}));
 }
 
 } // namespace

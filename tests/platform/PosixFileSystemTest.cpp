@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -204,6 +206,86 @@ TEST_F(PosixFileSystemTest, HoldReachesOtherProcesses) {
     EXPECT_EQ(inChild(), "32 held");
     held->close();
     EXPECT_EQ(inChild(), "0 free");
+}
+
+// A file without a name leaves nothing in its folder until it is linked; a held file is held
+// under every name it gets.
+TEST_F(PosixFileSystemTest, UnnamedFilesGetANameOnlyWhenLinked) {
+    const std::string log = dir.file("cq.log");
+    writeFile(log, Bytes(3, 1));
+    std::unique_ptr<File> file;
+    try {
+        file = fileSystem.createUnnamed(log);
+    } catch (const EInOutError &error) {
+        ASSERT_EQ(error.code(), 50);
+        GTEST_SKIP() << "the file system has no files without a name";
+    }
+    file->write(Bytes(4, 7));
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"cq.log"});
+    EXPECT_TRUE(file->path().empty());
+
+    file->linkTo(dir.file("named"));
+    EXPECT_EQ(test::ioErrorCodeOf([&] { file->linkTo(log); }), 183);
+    EXPECT_TRUE(fileSystem.isHeld(dir.file("named")));
+    EXPECT_EQ(*fileSystem.identityOf(dir.file("named")), file->identity());
+    EXPECT_EQ(readFile(dir.file("named")), Bytes(4, 7));
+    // replace puts it in the log's place in one step; link gives a file a second name.
+    fileSystem.link(log, dir.file("second"));
+    fileSystem.replace(dir.file("named"), log);
+    EXPECT_EQ(readFile(log), Bytes(4, 7));
+    EXPECT_EQ(readFile(dir.file("second")), Bytes(3, 1));
+    const auto paths = fileSystem.pathsStartingWith(dir.file("se"));
+    EXPECT_EQ(paths, std::vector<std::string>{dir.file("second")});
+}
+
+// The log to itself only while no other program has it open (a write lease): another open
+// descriptor, of any process, refuses it, and an open while it lasts is told when it ends.
+TEST_F(PosixFileSystemTest, ExclusiveAccessOnlyWhileNobodyElseHasTheLogOpen) {
+    const std::string log = dir.file("cq.log");
+    writeFile(log, Bytes(312, 4));
+    auto held = fileSystem.openLog(log);
+    const ExclusiveAccess alone = held->beginExclusive();
+    if (alone == ExclusiveAccess::NotSupported)
+        GTEST_SKIP() << "no leases here";
+    ASSERT_EQ(alone, ExclusiveAccess::Granted);
+    EXPECT_TRUE(held->endExclusive());
+
+    const int reader = ::open(log.c_str(), O_RDONLY);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(held->beginExclusive(), ExclusiveAccess::OpenElsewhere);
+    ::close(reader);
+
+    ASSERT_EQ(held->beginExclusive(), ExclusiveAccess::Granted);
+    // A second conversion opens without waiting, and is refused; the holder is told.
+    EXPECT_EQ(test::runInChild([&] {
+                  return std::to_string(test::ioErrorCodeOf([&] { fileSystem.openLog(log); }));
+              }),
+              "32");
+    EXPECT_FALSE(held->endExclusive());
+    EXPECT_TRUE(held->endExclusive());
+}
+
+// A failed question is not an answer: identityOf tells "nothing there" from "cannot tell", as
+// for a file in a folder that may not be searched (by a user that the modes bind).
+TEST_F(PosixFileSystemTest, IdentityOfTellsMissingFromUnknown) {
+    EXPECT_FALSE(fileSystem.identityOf(dir.file("missing")).has_value());
+    EXPECT_FALSE(fileSystem.identityOf(dir.file("missing/below")).has_value());
+    const std::string closed = dir.file("closed");
+    fs::create_directory(closed);
+    writeFile(closed + "/cq.log", Bytes(1, 1));
+    ASSERT_EQ(::chmod(closed.c_str(), 0), 0);
+    const passwd *nobody = ::getpwnam("nobody");
+    const std::string code = test::runInChild([&] {
+        if (::geteuid() == 0 &&
+            (!nobody || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0))
+            return std::string("skip");
+        return std::to_string(
+            test::ioErrorCodeOf([&] { fileSystem.identityOf(closed + "/cq.log"); }));
+    });
+    ::chmod(closed.c_str(), 0700);
+    if (code == "skip")
+        GTEST_SKIP() << "running as root and cannot become the user nobody";
+    EXPECT_EQ(code, "5");
 }
 
 // The permission bits always, the owner and group where the process may give them.

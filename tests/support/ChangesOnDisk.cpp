@@ -6,7 +6,8 @@ namespace zentu::test {
 
 std::vector<std::string> changesOnDisk(const FailingFileSystem &fileSystem) {
     static const std::set<std::string> changing{"createNew", "write",  "setAttributes",
-                                                "remove",    "rename", "moveTo"};
+                                                "remove",    "rename", "replace",
+                                                "link",      "moveTo", "linkTo"};
     std::vector<std::string> changes;
     for (const auto &operation : fileSystem.operations()) {
         if (!operation.failed && changing.count(operation.name))

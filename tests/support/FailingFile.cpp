@@ -74,4 +74,32 @@ void FailingFile::moveTo(const std::string &path) {
         [&] { m_fileSystem.fail(); });
 }
 
+FileStamp FailingFile::stamp() {
+    return m_fileSystem.counted(
+        "stamp", path(), [&] { return ForwardingFile::stamp(); },
+        [&]() -> FileStamp { m_fileSystem.fail(); });
+}
+
+void FailingFile::linkTo(const std::string &path) {
+    m_fileSystem.counted(
+        "linkTo", this->path(), [&] { ForwardingFile::linkTo(path); },
+        [&] { m_fileSystem.fail(); });
+}
+
+ExclusiveAccess FailingFile::beginExclusive() {
+    return m_fileSystem.counted(
+        "beginExclusive", path(), [&] { return ForwardingFile::beginExclusive(); },
+        [&]() -> ExclusiveAccess { m_fileSystem.fail(); });
+}
+
+bool FailingFile::endExclusive() {
+    // Failed, the lease is still ended: the file must not stay closed to other programs.
+    return m_fileSystem.counted(
+        "endExclusive", path(), [&] { return ForwardingFile::endExclusive(); },
+        [&] {
+            ForwardingFile::endExclusive();
+            return false;
+        });
+}
+
 } // namespace zentu::test

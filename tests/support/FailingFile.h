@@ -18,12 +18,16 @@ public:
     void write(std::span<const std::uint8_t> buffer) override;
     std::uint64_t position() override;
     std::uint64_t size() override;
+    FileStamp stamp() override;
     void flush() override;
     void close() override;
     FileIdentity identity() override;
     FileAttributes attributes() override;
     void setAttributes(const FileAttributes &attributes) override;
     void moveTo(const std::string &path) override;
+    void linkTo(const std::string &path) override;
+    ExclusiveAccess beginExclusive() override;
+    bool endExclusive() override;
 
 private:
     FailingFileSystem &m_fileSystem;

@@ -39,7 +39,20 @@ bool FailingFileSystem::fileExists(const std::string &path) {
 std::optional<FileIdentity> FailingFileSystem::identityOf(const std::string &path) {
     return counted(
         "identityOf", path, [&] { return ForwardingFileSystem::identityOf(path); },
+        [&]() -> std::optional<FileIdentity> { fail(); });
+}
+
+std::optional<FileIdentity> FailingFileSystem::identityOfName(const std::string &path) {
+    return counted(
+        "identityOfName", path, [&] { return ForwardingFileSystem::identityOfName(path); },
         [] { return std::optional<FileIdentity>(); });
+}
+
+std::vector<std::string> FailingFileSystem::pathsStartingWith(const std::string &prefix) {
+    return counted(
+        "pathsStartingWith", prefix,
+        [&] { return ForwardingFileSystem::pathsStartingWith(prefix); },
+        [] { return std::vector<std::string>(); });
 }
 
 bool FailingFileSystem::isHeld(const std::string &path) {
@@ -55,6 +68,16 @@ bool FailingFileSystem::remove(const std::string &path) {
 void FailingFileSystem::rename(const std::string &from, const std::string &to) {
     counted(
         "rename", from, [&] { ForwardingFileSystem::rename(from, to); }, [&] { fail(); });
+}
+
+void FailingFileSystem::replace(const std::string &from, const std::string &to) {
+    counted(
+        "replace", from, [&] { ForwardingFileSystem::replace(from, to); }, [&] { fail(); });
+}
+
+void FailingFileSystem::link(const std::string &from, const std::string &to) {
+    counted(
+        "link", from, [&] { ForwardingFileSystem::link(from, to); }, [&] { fail(); });
 }
 
 void FailingFileSystem::syncFolder(const std::string &path) {
@@ -77,6 +100,13 @@ std::unique_ptr<File> FailingFileSystem::openForReading(const std::string &path)
 std::unique_ptr<File> FailingFileSystem::createNew(const std::string &path) {
     return counted(
         "createNew", path, [&] { return wrap(ForwardingFileSystem::createNew(path)); },
+        [&]() -> std::unique_ptr<File> { fail(); });
+}
+
+std::unique_ptr<File> FailingFileSystem::createUnnamed(const std::string &besidePath) {
+    return counted(
+        "createUnnamed", besidePath,
+        [&] { return wrap(ForwardingFileSystem::createUnnamed(besidePath)); },
         [&]() -> std::unique_ptr<File> { fail(); });
 }
 

@@ -11,8 +11,9 @@ namespace zentu::test {
 
 // A file system over a real one that fails its Nth operation. Every call counts, on the file
 // system and on every file it handed out. A failing call does not reach the real file system
-// (except close, after which a file counts as closed either way): the questions and remove()
-// answer false (identityOf: nothing), every other call raises EInOutError with the given code.
+// (except close and endExclusive, which end what they end either way): the questions that never
+// raise and remove() answer false or nothing, endExclusive answers false (another program wanted
+// the file), every other call raises EInOutError with the given code.
 // A function given may act after every operation, for a test that interrupts a conversion there.
 class FailingFileSystem : public ForwardingFileSystem {
 public:
@@ -38,13 +39,18 @@ public:
     bool pathFits(const std::string &path) override;
     bool fileExists(const std::string &path) override;
     std::optional<FileIdentity> identityOf(const std::string &path) override;
+    std::optional<FileIdentity> identityOfName(const std::string &path) override;
+    std::vector<std::string> pathsStartingWith(const std::string &prefix) override;
     bool isHeld(const std::string &path) override;
     bool remove(const std::string &path) override;
     void rename(const std::string &from, const std::string &to) override;
+    void replace(const std::string &from, const std::string &to) override;
+    void link(const std::string &from, const std::string &to) override;
     void syncFolder(const std::string &path) override;
     std::unique_ptr<File> openLog(const std::string &path) override;
     std::unique_ptr<File> openForReading(const std::string &path) override;
     std::unique_ptr<File> createNew(const std::string &path) override;
+    std::unique_ptr<File> createUnnamed(const std::string &besidePath) override;
 
     // Runs call as one operation or, when it is due to fail, failed in its place; then the
     // function given to act after each operation.

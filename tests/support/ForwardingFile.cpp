@@ -50,4 +50,20 @@ void ForwardingFile::moveTo(const std::string &path) {
     m_target->moveTo(path);
 }
 
+FileStamp ForwardingFile::stamp() {
+    return m_target->stamp();
+}
+
+void ForwardingFile::linkTo(const std::string &path) {
+    m_target->linkTo(path);
+}
+
+ExclusiveAccess ForwardingFile::beginExclusive() {
+    return m_target->beginExclusive();
+}
+
+bool ForwardingFile::endExclusive() {
+    return m_target->endExclusive();
+}
+
 } // namespace zentu::test

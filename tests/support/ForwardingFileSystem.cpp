@@ -16,6 +16,14 @@ std::optional<FileIdentity> ForwardingFileSystem::identityOf(const std::string &
     return m_target.identityOf(path);
 }
 
+std::optional<FileIdentity> ForwardingFileSystem::identityOfName(const std::string &path) {
+    return m_target.identityOfName(path);
+}
+
+std::vector<std::string> ForwardingFileSystem::pathsStartingWith(const std::string &prefix) {
+    return m_target.pathsStartingWith(prefix);
+}
+
 bool ForwardingFileSystem::isHeld(const std::string &path) {
     return m_target.isHeld(path);
 }
@@ -26,6 +34,18 @@ bool ForwardingFileSystem::remove(const std::string &path) {
 
 void ForwardingFileSystem::rename(const std::string &from, const std::string &to) {
     m_target.rename(from, to);
+}
+
+void ForwardingFileSystem::replace(const std::string &from, const std::string &to) {
+    m_target.replace(from, to);
+}
+
+void ForwardingFileSystem::link(const std::string &from, const std::string &to) {
+    m_target.link(from, to);
+}
+
+bool ForwardingFileSystem::replacesOpenFiles() {
+    return m_target.replacesOpenFiles();
 }
 
 void ForwardingFileSystem::syncFolder(const std::string &path) {
@@ -42,6 +62,10 @@ std::unique_ptr<File> ForwardingFileSystem::openForReading(const std::string &pa
 
 std::unique_ptr<File> ForwardingFileSystem::createNew(const std::string &path) {
     return m_target.createNew(path);
+}
+
+std::unique_ptr<File> ForwardingFileSystem::createUnnamed(const std::string &besidePath) {
+    return m_target.createUnnamed(besidePath);
 }
 
 } // namespace zentu::test

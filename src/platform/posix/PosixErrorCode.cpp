@@ -60,4 +60,11 @@ void throwErrno(int errnoValue) {
     throw EInOutError(ioErrorCodeFromErrno(errnoValue), std::strerror(errnoValue));
 }
 
+void throwLinkErrno(int errnoValue) {
+    if (errnoValue == EPERM || errnoValue == EMLINK || errnoValue == EOPNOTSUPP ||
+        errnoValue == ENOSYS)
+        throw EInOutError(IoErrorCode::NotSupported, std::strerror(errnoValue));
+    throwErrno(errnoValue);
+}
+
 } // namespace zentu

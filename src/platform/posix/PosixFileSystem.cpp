@@ -9,6 +9,8 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -85,10 +87,39 @@ bool PosixFileSystem::fileExists(const std::string &path) {
 
 std::optional<FileIdentity> PosixFileSystem::identityOf(const std::string &path) {
     struct stat st {};
-    if (statRetrying(path, st) != 0)
+    if (statRetrying(path, st) != 0) {
+        // Nothing there, or a link that leads nowhere; anything else the system could not tell.
+        if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP)
+            return std::nullopt;
+        throwErrno(errno);
+    }
+    return FileIdentity{static_cast<std::uint64_t>(st.st_dev),
+                        static_cast<std::uint64_t>(st.st_ino)};
+}
+
+std::optional<FileIdentity> PosixFileSystem::identityOfName(const std::string &path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
         return std::nullopt;
     return FileIdentity{static_cast<std::uint64_t>(st.st_dev),
                         static_cast<std::uint64_t>(st.st_ino)};
+}
+
+std::vector<std::string> PosixFileSystem::pathsStartingWith(const std::string &prefix) {
+    const auto slash = prefix.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "" : prefix.substr(0, slash + 1);
+    const std::string start = prefix.substr(folder.size());
+    std::vector<std::string> paths;
+    DIR *const listing = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!listing)
+        return paths;
+    while (const dirent *entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name.starts_with(start) && name != "." && name != "..")
+            paths.push_back(folder + name);
+    }
+    ::closedir(listing);
+    return paths;
 }
 
 bool PosixFileSystem::isHeld(const std::string &path) {
@@ -112,6 +143,20 @@ bool PosixFileSystem::remove(const std::string &path) {
 void PosixFileSystem::rename(const std::string &from, const std::string &to) {
     if (const int error = renameNoReplace(from.c_str(), to.c_str()); error != 0)
         throwErrno(error);
+}
+
+void PosixFileSystem::replace(const std::string &from, const std::string &to) {
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        throwErrno(errno);
+}
+
+bool PosixFileSystem::replacesOpenFiles() {
+    return true;
+}
+
+void PosixFileSystem::link(const std::string &from, const std::string &to) {
+    if (::link(from.c_str(), to.c_str()) != 0)
+        throwLinkErrno(errno);
 }
 
 void PosixFileSystem::syncFolder(const std::string &path) {
@@ -142,11 +187,43 @@ std::unique_ptr<File> PosixFileSystem::openForReading(const std::string &path) {
     return openRegular(path, O_RDONLY);
 }
 
+namespace {
+
+// Holds a new file of this process for as long as it is open (see isHeld).
+std::unique_ptr<File> holdNew(int fd, const std::string &path) {
+    auto file = std::make_unique<PosixFile>(fd, path);
+    int locked;
+    do {
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0)
+        throwErrno(errno);
+    return file;
+}
+
+} // namespace
+
 std::unique_ptr<File> PosixFileSystem::createNew(const std::string &path) {
     const int fd = openRetrying(path, O_RDWR | O_CREAT | O_EXCL, 0600);
     if (fd < 0)
         throwErrno(errno);
-    return std::make_unique<PosixFile>(fd, path);
+    return holdNew(fd, path);
+}
+
+std::unique_ptr<File> PosixFileSystem::createUnnamed(const std::string &besidePath) {
+#ifdef O_TMPFILE
+    const int fd = openRetrying(folderOf(besidePath), O_RDWR | O_TMPFILE, 0600);
+    if (fd >= 0)
+        return holdNew(fd, {});
+    // File systems without unnamed files say so in several ways; kernels older than the flag
+    // take it for O_DIRECTORY and refuse to open a folder for writing.
+    if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL || errno == ENOSYS)
+        throw EInOutError(IoErrorCode::NotSupported, std::strerror(errno));
+    throwErrno(errno);
+#else
+    (void)besidePath;
+    throw EInOutError(IoErrorCode::NotSupported);
+#endif
 }
 
 } // namespace zentu

@@ -5,8 +5,8 @@
 namespace zentu {
 
 // The file system of a POSIX system, reporting its failures with the codes a Windows user knows.
-// A conversion holds its log with an advisory lock (flock), which travels with the file when it
-// is moved.
+// A conversion holds its log, and its temporary files, with an advisory lock (flock), which
+// travels with the file when it is moved or linked.
 class PosixFileSystem final : public FileSystem {
 public:
     PosixFileSystem() = default;
@@ -14,13 +14,19 @@ public:
     bool pathFits(const std::string &path) override;
     bool fileExists(const std::string &path) override;
     std::optional<FileIdentity> identityOf(const std::string &path) override;
+    std::optional<FileIdentity> identityOfName(const std::string &path) override;
+    std::vector<std::string> pathsStartingWith(const std::string &prefix) override;
     bool isHeld(const std::string &path) override;
     bool remove(const std::string &path) override;
     void rename(const std::string &from, const std::string &to) override;
+    void replace(const std::string &from, const std::string &to) override;
+    void link(const std::string &from, const std::string &to) override;
+    bool replacesOpenFiles() override;
     void syncFolder(const std::string &path) override;
     std::unique_ptr<File> openLog(const std::string &path) override;
     std::unique_ptr<File> openForReading(const std::string &path) override;
     std::unique_ptr<File> createNew(const std::string &path) override;
+    std::unique_ptr<File> createUnnamed(const std::string &besidePath) override;
 };
 
 } // namespace zentu

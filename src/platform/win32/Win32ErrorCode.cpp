@@ -30,4 +30,14 @@ void throwLastError() {
     throw EInOutError(static_cast<int>(error), systemWordsFor(error));
 }
 
+void throwLinkError() {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED ||
+        error == ERROR_TOO_MANY_LINKS || error == ERROR_CALL_NOT_IMPLEMENTED) {
+        ::SetLastError(ERROR_SUCCESS);
+        throw EInOutError(IoErrorCode::NotSupported);
+    }
+    throwLastError();
+}
+
 } // namespace zentu

@@ -13,4 +13,8 @@ std::string systemWordsFor(unsigned long error);
 // call of the file layer ends here.
 [[noreturn]] void throwLastError();
 
+// Raises EInOutError for a failed hard link: where the file system has none (FAT, exFAT, a
+// network share) or the file has too many, code 50, which tells the caller to do without.
+[[noreturn]] void throwLinkError();
+
 } // namespace zentu

@@ -97,6 +97,13 @@ void Win32File::close() {
         throw EInOutError(IoErrorCode::CloseFailed);
 }
 
+FileStamp Win32File::stamp() {
+    FILE_BASIC_INFO times{};
+    if (!::GetFileInformationByHandleEx(m_handle, FileBasicInfo, &times, sizeof times))
+        throwLastError();
+    return {size(), times.LastWriteTime.QuadPart, times.ChangeTime.QuadPart};
+}
+
 FileIdentity Win32File::identityOf(void *handle) {
     BY_HANDLE_FILE_INFORMATION info{};
     if (!::GetFileInformationByHandle(handle, &info))
@@ -132,6 +139,37 @@ void Win32File::moveTo(const std::string &path) {
                                       static_cast<DWORD>(buffer.size())))
         throwLastError();
     m_path = path;
+}
+
+void Win32File::linkTo(const std::string &path) {
+    if (!::CreateHardLinkA(path.c_str(), m_path.c_str(), nullptr))
+        throwLinkError();
+    // The name the link was made from may have been taken meanwhile by another file.
+    const HANDLE linked =
+        ::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    bool same = false;
+    if (linked != INVALID_HANDLE_VALUE) {
+        try {
+            same = identityOf(linked) == identity();
+        } catch (const EInOutError &) {
+        }
+        ::CloseHandle(linked);
+    }
+    if (!same) {
+        ::DeleteFileA(path.c_str());
+        throw EInOutError(IoErrorCode::SharingViolation);
+    }
+}
+
+ExclusiveAccess Win32File::beginExclusive() {
+    // The log's handle shares no writing for as long as it is open: no other program could
+    // open it for writing when it was opened, and none can now.
+    return ExclusiveAccess::Granted;
+}
+
+bool Win32File::endExclusive() {
+    return true;
 }
 
 } // namespace zentu

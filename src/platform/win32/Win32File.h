@@ -19,6 +19,7 @@ public:
     void write(std::span<const std::uint8_t> buffer) override;
     std::uint64_t position() override;
     std::uint64_t size() override;
+    FileStamp stamp() override;
     void flush() override;
     void close() override;
     const std::string &path() const override { return m_path; }
@@ -26,6 +27,9 @@ public:
     FileAttributes attributes() override;
     void setAttributes(const FileAttributes &attributes) override;
     void moveTo(const std::string &path) override;
+    void linkTo(const std::string &path) override;
+    ExclusiveAccess beginExclusive() override;
+    bool endExclusive() override;
 
     // The identity of an open handle.
     static FileIdentity identityOf(void *handle);

@@ -7,6 +7,7 @@
 #include "WindowsApi.h"
 
 #include <string_view>
+#include <vector>
 
 namespace zentu {
 
@@ -65,6 +66,27 @@ std::optional<FileIdentity> Win32FileSystem::identityOf(const std::string &path)
     const HANDLE handle =
         openHandle(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
                    FILE_FLAG_BACKUP_SEMANTICS);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+            error == ERROR_INVALID_NAME)
+            return std::nullopt;
+        throwLastError();
+    }
+    try {
+        const FileIdentity identity = Win32File::identityOf(handle);
+        ::CloseHandle(handle);
+        return identity;
+    } catch (const EInOutError &) {
+        ::CloseHandle(handle);
+        throw;
+    }
+}
+
+std::optional<FileIdentity> Win32FileSystem::identityOfName(const std::string &path) {
+    const HANDLE handle =
+        openHandle(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
+                   FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
     if (handle == INVALID_HANDLE_VALUE)
         return std::nullopt;
     std::optional<FileIdentity> identity;
@@ -74,6 +96,26 @@ std::optional<FileIdentity> Win32FileSystem::identityOf(const std::string &path)
     }
     ::CloseHandle(handle);
     return identity;
+}
+
+std::vector<std::string> Win32FileSystem::pathsStartingWith(const std::string &prefix) {
+    std::vector<std::string> paths;
+    if (hasSearchPattern(prefix))
+        return paths;
+    const auto separator = prefix.find_last_of("\\/:");
+    const std::string folder =
+        separator == std::string::npos ? "" : prefix.substr(0, separator + 1);
+    WIN32_FIND_DATAA found{};
+    const HANDLE search = ::FindFirstFileA((prefix + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return paths;
+    do {
+        const std::string name = found.cFileName;
+        if (name != "." && name != "..")
+            paths.push_back(folder + name);
+    } while (::FindNextFileA(search, &found));
+    ::FindClose(search);
+    return paths;
 }
 
 bool Win32FileSystem::isHeld(const std::string &path) {
@@ -97,16 +139,34 @@ void Win32FileSystem::rename(const std::string &from, const std::string &to) {
         throwLastError();
 }
 
+void Win32FileSystem::replace(const std::string &from, const std::string &to) {
+    // Write-through: the move is on the disk when the call returns.
+    if (!::MoveFileExA(from.c_str(), to.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        throwLastError();
+}
+
+bool Win32FileSystem::replacesOpenFiles() {
+    return false;
+}
+
+void Win32FileSystem::link(const std::string &from, const std::string &to) {
+    if (!::CreateHardLinkA(to.c_str(), from.c_str(), nullptr))
+        throwLinkError();
+}
+
 void Win32FileSystem::syncFolder(const std::string &) {
     // NTFS journals a move and a new name before it reports them done; a folder cannot be
     // flushed on its own without administrator rights.
 }
 
 std::unique_ptr<File> Win32FileSystem::openLog(const std::string &path) {
-    // No FILE_SHARE_DELETE: while the tool holds the log nobody may delete or move it, and a
-    // second conversion, which asks for delete access too, gets a sharing violation.
+    // No FILE_SHARE_WRITE: a program that has the log open for writing makes this open fail
+    // with a sharing violation, and while the tool holds the log no other program may open it
+    // for writing, a second conversion included. Deletion is shared so that the tool itself
+    // can replace the log's name with the corrected log while it holds the log.
     return openRegular(path, GENERIC_READ | GENERIC_WRITE | DELETE,
-                       FILE_SHARE_READ | FILE_SHARE_WRITE);
+                       FILE_SHARE_READ | FILE_SHARE_DELETE);
 }
 
 std::unique_ptr<File> Win32FileSystem::openForReading(const std::string &path) {
@@ -116,8 +176,9 @@ std::unique_ptr<File> Win32FileSystem::openForReading(const std::string &path) {
 }
 
 std::unique_ptr<File> Win32FileSystem::createNew(const std::string &path) {
-    const HANDLE handle =
-        openHandle(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW);
+    // Deletion is shared so that the file can be moved by name while it is open.
+    const HANDLE handle = openHandle(path, GENERIC_READ | GENERIC_WRITE,
+                                     FILE_SHARE_READ | FILE_SHARE_DELETE, CREATE_NEW);
     if (handle == INVALID_HANDLE_VALUE) {
         // CREATE_NEW says ERROR_FILE_EXISTS; the tool's code for an existing target is 183.
         if (::GetLastError() == ERROR_FILE_EXISTS)
@@ -125,6 +186,11 @@ std::unique_ptr<File> Win32FileSystem::createNew(const std::string &path) {
         throwLastError();
     }
     return std::make_unique<Win32File>(handle, path);
+}
+
+std::unique_ptr<File> Win32FileSystem::createUnnamed(const std::string &) {
+    // Windows has no file without a name; the caller names its temporary file.
+    throw EInOutError(IoErrorCode::NotSupported);
 }
 
 } // namespace zentu

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace zentu {
@@ -48,20 +49,72 @@ protected:
     std::vector<std::string> shown;
 };
 
+// A program that has the log open for writing, or that shares no writing or no deletion, may be
+// writing it: the conversion is refused before anything is touched.
 TEST_F(CorrectLogFileWin32Test, LogHeldOpenByAnotherProgramIsASharingViolation) {
-    // Without delete sharing the log cannot be moved, whatever else the holder shares.
-    for (const DWORD share : {DWORD{0}, DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE}}) {
-        SCOPED_TRACE(share);
-        const HANDLE holder = ::CreateFileA(logPath.c_str(), GENERIC_READ, share, nullptr,
+    const struct {
+        DWORD access;
+        DWORD share;
+    } holders[] = {
+        {GENERIC_READ, 0},
+        {GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE},
+        {GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE},
+        {FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE},
+    };
+    for (const auto &holder : holders) {
+        SCOPED_TRACE(testing::Message() << holder.access << " " << holder.share);
+        const HANDLE handle = ::CreateFileA(logPath.c_str(), holder.access, holder.share, nullptr,
                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+        ASSERT_NE(handle, INVALID_HANDLE_VALUE);
         const std::string failure = convert(logPath, shown, fileSystem);
-        ::CloseHandle(holder);
+        ::CloseHandle(handle);
         EXPECT_EQ(failure, "I/O error 32");
         EXPECT_EQ(readFile(logPath), log);
         EXPECT_EQ(dir.names(), std::vector<std::string>{"a b.log"});
     }
     EXPECT_TRUE(shown.empty());
+}
+
+// What a logger sees while the log is converted: its open for writing fails with a sharing
+// violation, whatever it shares, until the conversion ends; reading it stays possible.
+TEST_F(CorrectLogFileWin32Test, ALoggerCannotOpenTheLogForWritingDuringAConversion) {
+    class Watching final : public test::ForwardingFileSystem {
+    public:
+        Watching(FileSystem &real, std::string log)
+            : ForwardingFileSystem(real), m_log(std::move(log)),
+              m_logIdentity(real.identityOf(m_log)) {}
+        void syncFolder(const std::string &path) override {
+            // Once the corrected log has replaced the log, the conversion is over.
+            if (identityOf(m_log) != m_logIdentity) {
+                ForwardingFileSystem::syncFolder(path);
+                return;
+            }
+            const HANDLE writer =
+                ::CreateFileA(m_log.c_str(), FILE_APPEND_DATA,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            errors.push_back(writer == INVALID_HANDLE_VALUE ? ::GetLastError() : 0);
+            if (writer != INVALID_HANDLE_VALUE)
+                ::CloseHandle(writer);
+            ForwardingFileSystem::syncFolder(path);
+        }
+        std::vector<DWORD> errors;
+
+    private:
+        std::string m_log;
+        std::optional<FileIdentity> m_logIdentity;
+    };
+    Watching watching(fileSystem, logPath);
+    EXPECT_EQ(convert(logPath, shown, watching), "");
+    EXPECT_EQ(shown, std::vector<std::string>{"All right!"});
+    ASSERT_FALSE(watching.errors.empty());
+    for (const DWORD error : watching.errors)
+        EXPECT_EQ(error, DWORD{ERROR_SHARING_VIOLATION});
+    // Once the conversion has ended, the logger writes again.
+    const HANDLE after = ::CreateFileA(logPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(after, INVALID_HANDLE_VALUE);
+    ::CloseHandle(after);
 }
 
 TEST_F(CorrectLogFileWin32Test, QuotedPathIsAnInvalidName) {
@@ -102,7 +155,8 @@ TEST_F(CorrectLogFileWin32Test, NameOutsideAsciiKeepsItsBackupName) {
     EXPECT_EQ(dir.names().size(), 3u);
 }
 
-// A hard link is one file under two names: deleting the "old backup" would delete the log.
+// A hard link is one file under two names. Windows keeps the name of an open file until it is
+// closed, so the second name cannot go first: the log is refused and nothing is touched.
 TEST_F(CorrectLogFileWin32Test, LogHardLinkedToItsBackupIsRefused) {
     ASSERT_TRUE(::CreateHardLinkA(backupPath.c_str(), logPath.c_str(), nullptr))
         << ::GetLastError();

@@ -136,40 +136,41 @@ HANDLE openElsewhere(const std::string &path, DWORD access) {
                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-// A file the tool writes may be read by others but not moved or deleted; a log it only reads
-// stays free to move, so that a check never stands in a conversion's way.
-TEST_F(Win32FileSystemTest, OpenFilesMayBeReadButNotMovedOrDeletedByOthers) {
+// Others may read an open file. A held log and a new file may not be written by others (a
+// logger's open fails with a sharing violation), but may be moved, so that a conversion can
+// replace their names while it holds them; a log that is only read may be written and moved, so
+// that a check never stands in a conversion's way.
+TEST_F(Win32FileSystemTest, WhatOthersMayDoWithAnOpenFile) {
     const std::string path = dir.file("a.log");
     const struct {
         const char *name;
         std::function<std::unique_ptr<File>()> open;
-        DWORD othersMay; // what another program may open the file for meanwhile
-        bool othersMayMove;
+        bool othersMayWrite;
     } opens[] = {
-        {"openLog", [&] { return fileSystem.openLog(path); }, GENERIC_READ | GENERIC_WRITE, false},
-        {"openForReading", [&] { return fileSystem.openForReading(path); },
-         GENERIC_READ | GENERIC_WRITE | DELETE, true},
-        {"createNew", [&] { return fileSystem.createNew(path); }, GENERIC_READ, false},
+        {"openLog", [&] { return fileSystem.openLog(path); }, false},
+        {"openForReading", [&] { return fileSystem.openForReading(path); }, true},
+        {"createNew", [&] { return fileSystem.createNew(path); }, false},
     };
     for (const auto &open : opens) {
         SCOPED_TRACE(open.name);
         if (std::string(open.name) != "createNew")
             writeFile(path, Bytes(10, 1));
         auto file = open.open();
-        const HANDLE other = openElsewhere(path, open.othersMay);
-        EXPECT_NE(other, INVALID_HANDLE_VALUE) << ::GetLastError();
-        if (other != INVALID_HANDLE_VALUE)
-            ::CloseHandle(other);
+        const HANDLE reader = openElsewhere(path, GENERIC_READ);
+        EXPECT_NE(reader, INVALID_HANDLE_VALUE) << ::GetLastError();
+        if (reader != INVALID_HANDLE_VALUE)
+            ::CloseHandle(reader);
+        const HANDLE writer = openElsewhere(path, FILE_APPEND_DATA);
+        EXPECT_EQ(writer != INVALID_HANDLE_VALUE, open.othersMayWrite) << ::GetLastError();
+        if (writer != INVALID_HANDLE_VALUE)
+            ::CloseHandle(writer);
+        else
+            EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+        const std::string moved = dir.file("b.log");
+        EXPECT_TRUE(::MoveFileA(path.c_str(), moved.c_str())) << ::GetLastError();
+        EXPECT_TRUE(::MoveFileA(moved.c_str(), path.c_str())) << ::GetLastError();
         // Which file it is can be asked whoever holds it.
         EXPECT_EQ(fileSystem.identityOf(path), file->identity());
-        if (open.othersMayMove) {
-            EXPECT_TRUE(::MoveFileA(path.c_str(), dir.file("b.log").c_str())) << ::GetLastError();
-            EXPECT_TRUE(::MoveFileA(dir.file("b.log").c_str(), path.c_str())) << ::GetLastError();
-        } else {
-            EXPECT_FALSE(::MoveFileA(path.c_str(), dir.file("b.log").c_str()));
-            EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
-            EXPECT_FALSE(fileSystem.remove(path));
-        }
         file->close();
         EXPECT_TRUE(fileSystem.fileExists(path));
         EXPECT_TRUE(fileSystem.remove(path));
