@@ -69,3 +69,66 @@ function(zentu_add_test name)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${timeout}
                          NO_PRETTY_VALUES TEST_PREFIX "${name}." PROPERTIES ${properties})
 endfunction()
+
+# The end-to-end tests of a window drive the real program in one X session of this build (Xvfb
+# and openbox, scripts/x-session.sh), started before the first of them and ended after the last.
+# They are labelled e2e, run one at a time (they share the display's keyboard and mouse), and
+# save their screenshots in <build>/e2e/screenshots.
+set(ZENTU_E2E_DIR ${CMAKE_BINARY_DIR}/e2e)
+set(ZENTU_X_SESSION_DIR ${ZENTU_E2E_DIR}/x)
+set(ZENTU_X_SESSION_SCRIPT ${PROJECT_SOURCE_DIR}/scripts/x-session.sh)
+
+function(zentu_x_session_fixture)
+    if(TEST x_session_start)
+        return()
+    endif()
+    file(MAKE_DIRECTORY ${ZENTU_E2E_DIR})
+    add_test(NAME x_session_start
+             COMMAND bash ${ZENTU_X_SESSION_SCRIPT} start ${ZENTU_X_SESSION_DIR})
+    add_test(NAME x_session_stop COMMAND bash ${ZENTU_X_SESSION_SCRIPT} stop ${ZENTU_X_SESSION_DIR})
+    # Screenshots of this run only.
+    add_test(NAME e2e_screenshots_clear
+             COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZENTU_E2E_DIR}/screenshots)
+    set_tests_properties(x_session_start e2e_screenshots_clear PROPERTIES
+                         FIXTURES_SETUP x_session LABELS e2e)
+    set_tests_properties(x_session_stop PROPERTIES FIXTURES_CLEANUP x_session LABELS e2e)
+    # Under Wine, a prefix of its own for programs with windows, on that display.
+    if(ZENTU_WINE_PREFIX)
+        set(prefix ${ZENTU_E2E_DIR}/wine)
+        add_test(NAME wine_window_prefix
+                 COMMAND bash ${ZENTU_X_SESSION_SCRIPT} run ${ZENTU_X_SESSION_DIR}
+                         bash ${ZENTU_WINE_SCRIPT} window-prefix ${prefix})
+        add_test(NAME wine_window_server_stop COMMAND bash ${ZENTU_WINE_SCRIPT} stop ${prefix})
+        set_tests_properties(wine_window_prefix PROPERTIES FIXTURES_SETUP wine_window
+                             FIXTURES_REQUIRED x_session LABELS e2e)
+        set_tests_properties(wine_window_server_stop PROPERTIES FIXTURES_CLEANUP wine_window
+                             FIXTURES_REQUIRED x_session LABELS e2e)
+    endif()
+endfunction()
+
+# zentu_add_e2e_test(NAME SOURCES ... [LIBRARIES ...])
+# One GoogleTest program of end-to-end cases, each case its own CTest test NAME.<Suite>.<Case>,
+# run on the build's X session (and, for a Windows program, in its Wine prefix for windows).
+function(zentu_add_e2e_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+    zentu_x_session_fixture()
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest zentu_warnings)
+    set(runner bash ${ZENTU_X_SESSION_SCRIPT} run ${ZENTU_X_SESSION_DIR})
+    # The Wine prefix's own set-up needs the X session: requiring it requires the session.
+    set(fixture x_session)
+    if(ZENTU_WINE_PREFIX)
+        list(APPEND runner bash ${ZENTU_WINE_SCRIPT} window-run ${ZENTU_E2E_DIR}/wine)
+        set(fixture wine_window)
+    endif()
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${runner}")
+    # The cases are listed when CTest starts (under Wine that may make the prefix first).
+    gtest_discover_tests(${name}
+        TEST_PREFIX "${name}."
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 120
+        NO_PRETTY_VALUES
+        WORKING_DIRECTORY ${ZENTU_E2E_DIR}
+        PROPERTIES LABELS e2e FIXTURES_REQUIRED ${fixture} RESOURCE_LOCK x_display
+                   TIMEOUT 120)
+endfunction()

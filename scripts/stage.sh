@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Runs one stage of the build and its tests, as CI does: installs the stage's packages (see
-# scripts/packages), caps the jobs, then runs the stage's workflow preset (CMakePresets.json) or,
-# for an end-to-end stage, builds what it needs and runs its driver.
+# scripts/packages), caps the jobs, then runs the stage's workflow preset (CMakePresets.json).
 #
 #   scripts/stage.sh STAGE
 #
@@ -21,18 +20,4 @@ export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$jobs}
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$jobs}
 
 echo "== stage $stage"
-case $stage in
-gui-e2e)
-    cmake --preset native >/dev/null
-    cmake --build --preset gui-e2e
-    exec bash scripts/test-gui-e2e.sh build/native
-    ;;
-win32-window-e2e)
-    cmake --preset windows >/dev/null
-    cmake --build --preset win32-window-e2e
-    exec bash scripts/test-win32-window-e2e.sh build/windows
-    ;;
-*)
-    exec cmake --workflow --preset "$stage"
-    ;;
-esac
+exec cmake --workflow --preset "$stage"

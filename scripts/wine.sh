@@ -2,12 +2,18 @@
 # The Wine set-up that every Windows test shares: Debian's 64-bit runner, quiet, and a prefix
 # without Mono or Gecko (the programs need neither, and a fresh prefix would try to fetch them).
 #
-#   scripts/wine.sh prefix DIR   makes a fresh prefix in DIR and keeps its server running; fails
-#                                when Wine cannot start
-#   scripts/wine.sh stop DIR     stops the Wine server of the prefix in DIR
+#   scripts/wine.sh prefix DIR          makes a fresh prefix in DIR and keeps its server running;
+#                                       fails when Wine cannot start
+#   scripts/wine.sh window-prefix DIR   the same for programs with windows, on the X display in
+#                                       use
+#   scripts/wine.sh stop DIR            stops the Wine server of the prefix in DIR
 #   scripts/wine.sh run DIR PROGRAM [ARGS...]
-#                                runs PROGRAM under Wine in the prefix WINEPREFIX names or, when
-#                                it names none, in DIR, made the first time
+#                                       runs PROGRAM under Wine in the prefix WINEPREFIX names
+#                                       or, when it names none, in DIR, made the first time
+#   scripts/wine.sh window-run DIR PROGRAM [ARGS...]
+#                                       runs the Windows PROGRAM in the prefix for windows in DIR
+#                                       (made on the spot when there is none, to list a test's
+#                                       cases)
 #
 # Sourced, it sets wine, wineserver and the variables, and defines the functions below.
 
@@ -50,7 +56,8 @@ wine_window_prefix() {
         return 1
     }
     timeout 60 "$wineserver" -w
-    "$wineserver" -p
+    # The server holds none of the caller's output, so that a caller waiting for it (CTest) ends.
+    "$wineserver" -p </dev/null >/dev/null 2>&1
 }
 
 # wine_stop [DIR]: stops the server of the prefix in DIR (default: the one in use); a prefix's
@@ -71,6 +78,7 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
         "$wineserver" -p </dev/null >/dev/null 2>&1
         timeout 60 "$wine" cmd /c exit </dev/null >/dev/null 2>&1
         ;;
+    window-prefix) wine_window_prefix "$2" ;;
     stop) wine_stop "$2" ;;
     run)
         if [ -z "${WINEPREFIX:-}" ]; then
@@ -84,6 +92,20 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
         shift 2
         exec "$wine" "$@"
         ;;
-    *) echo "usage: scripts/wine.sh prefix|stop|run DIR ..." >&2; exit 2 ;;
+    window-run)
+        # The helpers the first window of a prefix starts (its desktop, say) outlive the program
+        # and would hold its output open: the output goes through files.
+        export WINEPREFIX=$2
+        shift 2
+        output=$(mktemp)
+        errors=$(mktemp)
+        code=0
+        "$wine" "$@" >"$output" 2>"$errors" </dev/null || code=$?
+        cat "$output"
+        cat "$errors" >&2
+        rm -f "$output" "$errors"
+        exit "$code"
+        ;;
+    *) echo "usage: scripts/wine.sh prefix|window-prefix|stop|run|window-run DIR ..." >&2; exit 2 ;;
     esac
 fi

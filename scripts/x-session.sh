@@ -1,5 +1,12 @@
-# Sourced by the end-to-end drivers: a virtual X server with a window manager, as a desktop
-# session has them.
+# A virtual X server with a window manager, as a desktop session has them: for the end-to-end
+# tests (a CTest fixture) and the launch benchmark.
+#
+#   scripts/x-session.sh start DIR      starts Xvfb and openbox for good, their state in DIR
+#   scripts/x-session.sh stop DIR       ends the session started in DIR
+#   scripts/x-session.sh run DIR CMD... runs CMD on the display of the session in DIR (on none
+#                                       when there is none, as when CTest lists the cases)
+#
+# Sourced, it defines the functions below.
 
 x_session_pids=''
 
@@ -34,3 +41,44 @@ stop_x_session() {
     done
     x_session_pids=''
 }
+
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+    set -euo pipefail
+    command=${1:-}
+    dir=${2:?usage: scripts/x-session.sh start|stop|run DIR [CMD...]}
+    case $command in
+    start)
+        # What a run that was cut short left behind goes first.
+        [ ! -s "$dir/pids" ] || bash "$0" stop "$dir"
+        mkdir -p "$dir"
+        rm -f "$dir/display"
+        # The session outlives this script: its programs hold none of the caller's output.
+        if ! start_x_session "$dir" </dev/null; then
+            stop_x_session
+            exit 1
+        fi
+        echo "$x_session_pids" >"$dir/pids"
+        echo "X session on $DISPLAY"
+        ;;
+    stop)
+        if [ -s "$dir/pids" ]; then
+            x_session_pids=$(cat "$dir/pids")
+            stop_x_session
+        fi
+        rm -f "$dir/pids" "$dir/display"
+        ;;
+    run)
+        shift 2
+        if [ -s "$dir/display" ]; then
+            export DISPLAY=":$(head -n 1 "$dir/display")"
+        else
+            unset DISPLAY
+        fi
+        exec "$@"
+        ;;
+    *)
+        echo "usage: scripts/x-session.sh start|stop|run DIR [CMD...]" >&2
+        exit 2
+        ;;
+    esac
+fi

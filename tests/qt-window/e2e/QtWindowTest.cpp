@@ -1,0 +1,271 @@
+// The Qt window ConvertFromZentu end to end, for what only a real window manager and X server
+// show: where the window manager puts the whole window, the names it knows it by, its close
+// request, and typing with AltGr on another keyboard layout. The window's own behaviour (layout,
+// focus path, keys, boxes, browse dialog, conversions) is what the QtTest suites test.
+#include "RunningProgram.h"
+#include "SampleLog.h"
+#include "TempDir.h"
+#include "WindowLayout.h"
+#include "WindowTexts.h"
+#include "XScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace zentu::e2e {
+namespace {
+
+const std::string ApplicationTitle = "Convertfromzentu";
+const std::string MainCaption(texts::Caption);
+
+// The window tool: the environment's ZENTU_WINDOW_TOOL, else ConvertFromZentu beside the test
+// program.
+std::string toolPath() {
+    if (const char *path = std::getenv("ZENTU_WINDOW_TOOL"); path && *path)
+        return path;
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "ConvertFromZentu")
+        .string();
+}
+
+std::string quoted(const std::string &text) {
+    std::string out = "'";
+    for (char c : text)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// Runs an X tool (xdotool, setxkbmap, import); true when it succeeded.
+bool x(const std::string &command) {
+    return std::system(command.c_str()) == 0;
+}
+
+std::vector<char> readBytes(const std::filesystem::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> namesIn(const std::filesystem::path &folder) {
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::filesystem::path screenshots() {
+    std::filesystem::create_directories("screenshots");
+    return "screenshots";
+}
+
+// The keyboard layout, put back to US when the object goes.
+class KeyboardLayout {
+public:
+    explicit KeyboardLayout(const std::string &layout) : m_set(x("setxkbmap -layout " + layout)) {}
+    ~KeyboardLayout() { x("setxkbmap -layout us"); }
+    KeyboardLayout(const KeyboardLayout &) = delete;
+    KeyboardLayout &operator=(const KeyboardLayout &) = delete;
+    bool set() const { return m_set; }
+
+private:
+    bool m_set;
+};
+
+class QtWindowUnderAWindowManager : public testing::Test {
+protected:
+    void SetUp() override {
+        sample::writeSampleLog(m_samples.file("original.bin"), 3, 2, false);
+        sample::writeSampleLog(m_samples.file("corrected.bin"), 3, 0, true);
+        std::filesystem::copy_file(m_samples.file("original.bin"), m_work.file("cq log.bin"));
+    }
+
+    // Starts the tool in the work folder and waits for its window, made the active one; throws
+    // std::runtime_error, failing the case, when it does not come up.
+    void start() {
+        m_tool = std::make_unique<RunningProgram>(toolPath(), m_work.path().string());
+        m_window = m_screen.waitForWindow(MainCaption);
+        if (!m_window)
+            throw std::runtime_error("the main window did not come up");
+        x("xdotool windowactivate --sync " + std::to_string(m_window) + " 2>/dev/null");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+
+    void shot(const std::string &name, unsigned long window) {
+        EXPECT_TRUE(x("import -frame -window " + std::to_string(window) + " " +
+                      quoted((screenshots() / (name + ".png")).string())))
+            << "no screenshot " << name;
+    }
+
+    // Whether the window, frame included, comes to sit centred on the screen to the pixel within
+    // 2 s: the window manager frames it as it comes up.
+    testing::AssertionResult centredOnTheScreen(unsigned long window) {
+        long dx = 0, dy = 0;
+        std::optional<XScreen::Geometry> inside;
+        std::optional<XScreen::FrameExtents> frame;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            frame = m_screen.frameExtents(window);
+            inside = m_screen.geometry(window);
+            if (frame && inside) {
+                // Twice the offset of the whole window's centre from the screen's.
+                dx = 2 * (inside->x - frame->left) + inside->width + frame->left + frame->right -
+                     m_screen.width();
+                dy = 2 * (inside->y - frame->top) + inside->height + frame->top + frame->bottom -
+                     m_screen.height();
+                if (std::labs(dx) <= 1 && std::labs(dy) <= 1)
+                    return testing::AssertionSuccess();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        auto failure = testing::AssertionFailure()
+                       << "the whole window's centre is off the screen's by (" << dx << ", " << dy
+                       << ") half pixels";
+        if (inside && frame)
+            failure << ": its inside is " << inside->width << "x" << inside->height << " at "
+                    << inside->x << "," << inside->y << ", its frame " << frame->left << ","
+                    << frame->right << "," << frame->top << "," << frame->bottom;
+        return failure;
+    }
+
+    // The log at path is now its correction, with the untouched log as its backup.
+    bool converted(const std::filesystem::path &log) {
+        std::filesystem::path backup = log;
+        backup += ".old";
+        return readBytes(backup) == readBytes(m_samples.file("original.bin")) &&
+               readBytes(log) == readBytes(m_samples.file("corrected.bin"));
+    }
+
+    test::TempDir m_samples;
+    test::TempDir m_work;
+    XScreen m_screen;
+    std::unique_ptr<RunningProgram> m_tool;
+    unsigned long m_window = 0;
+};
+
+// Centred to the pixel, frame included: the window manager adds the frame, with its title bar,
+// only as the window comes up. The inside is the layout's client area and its band.
+TEST_F(QtWindowUnderAWindowManager, WholeWindowIsCentredOnTheScreen) {
+    start();
+    const auto inside = m_screen.geometry(m_window);
+    ASSERT_TRUE(inside);
+    EXPECT_EQ(inside->width, layout::Client.width + 2 * layout::BorderWidth);
+    EXPECT_EQ(inside->height, layout::Client.height + 2 * layout::BorderWidth);
+    EXPECT_TRUE(centredOnTheScreen(m_window));
+    shot("window", m_window);
+    EXPECT_TRUE(x("import -window root " + quoted((screenshots() / "screen.png").string())));
+}
+
+// Both boxes come up centred on the screen, not over the main window, wherever that was moved.
+class QtWindowBoxes : public QtWindowUnderAWindowManager,
+                      public testing::WithParamInterface<const char *> {};
+
+TEST_P(QtWindowBoxes, ComeUpCentredOnTheScreenWithTheWindowMoved) {
+    start();
+    const std::string id = std::to_string(m_window);
+    ASSERT_TRUE(x("xdotool windowmove " + id + " 20 30"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    x("xdotool windowactivate --sync " + id + " 2>/dev/null");
+    ASSERT_TRUE(x("xdotool type --delay 20 " + quoted(m_work.file(GetParam()))));
+    ASSERT_TRUE(x("xdotool key Tab Return"));
+    const unsigned long box = m_screen.waitForWindow(ApplicationTitle);
+    ASSERT_NE(box, 0ul) << "no box for " << GetParam();
+    EXPECT_TRUE(centredOnTheScreen(box));
+    ASSERT_TRUE(x("xdotool key Return"));
+    EXPECT_TRUE(m_screen.waitUntilGone(box)) << "Enter did not dismiss the box";
+}
+
+// The information box for a log that converts, the failure report for one that is missing.
+INSTANTIATE_TEST_SUITE_P(Boxes, QtWindowBoxes, testing::Values("cq log.bin", "missing.log"),
+                         [](const testing::TestParamInfo<const char *> &info) {
+                             return std::string(info.index == 0 ? "InformationBox"
+                                                                : "FailureReport");
+                         });
+
+// The browse dialog keeps the size it comes up with: its smallest and largest sizes are it, so
+// the window manager offers no resizing.
+TEST_F(QtWindowUnderAWindowManager, BrowseDialogCannotBeResized) {
+    start();
+    ASSERT_TRUE(x("xdotool key alt+Down"));
+    const unsigned long dialog = m_screen.waitForWindow("Browse");
+    ASSERT_NE(dialog, 0ul) << "Alt+Down did not open the browse dialog";
+    const auto limits = m_screen.sizeLimits(dialog);
+    ASSERT_TRUE(limits) << "the browse dialog gives no smallest and largest size";
+    EXPECT_EQ(limits->first.width, limits->second.width);
+    EXPECT_EQ(limits->first.height, limits->second.height);
+    ASSERT_TRUE(x("xdotool key Escape"));
+    EXPECT_TRUE(m_screen.waitUntilGone(dialog)) << "Escape did not close the browse dialog";
+}
+
+// The taskbar groups and names the window by its class, the application title; its title is
+// the caption.
+TEST_F(QtWindowUnderAWindowManager, WindowManagerKnowsItByTheApplicationTitle) {
+    start();
+    EXPECT_EQ(m_screen.title(m_window), MainCaption);
+    const auto names = m_screen.windowClass(m_window);
+    ASSERT_TRUE(names) << "the window has no WM_CLASS";
+    EXPECT_EQ(names->second, ApplicationTitle);
+}
+
+// The window manager's close request (Alt+F4) ends the tool with exit code 0, and leaves no file.
+TEST_F(QtWindowUnderAWindowManager, AltF4EndsTheTool) {
+    start();
+    ASSERT_TRUE(x("xdotool key alt+F4"));
+    EXPECT_EQ(m_tool->waitForExit(10000), 0) << "a close request did not end the tool";
+    EXPECT_EQ(namesIn(m_work.path()), std::vector<std::string>{"cq log.bin"});
+}
+
+// AltGr still types: a log whose name holds an @, typed with AltGr+Q on a German keyboard,
+// converts.
+TEST_F(QtWindowUnderAWindowManager, AltGrTypesOnAGermanKeyboard) {
+    const std::filesystem::path folder = m_work.path() / "altgr";
+    std::filesystem::create_directory(folder);
+    const std::filesystem::path log = folder / "at@sign.bin";
+    std::filesystem::copy_file(m_samples.file("original.bin"), log);
+    start();
+    {
+        const KeyboardLayout german("de");
+        ASSERT_TRUE(german.set()) << "no German keyboard layout";
+        ASSERT_TRUE(x("xdotool type --delay 20 " + quoted((folder / "at").string())));
+        ASSERT_TRUE(x("xdotool key ISO_Level3_Shift+q"));
+        ASSERT_TRUE(x("xdotool type --delay 20 sign.bin"));
+    }
+    ASSERT_TRUE(x("xdotool key Tab Return"));
+    const unsigned long box = m_screen.waitForWindow(ApplicationTitle);
+    ASSERT_NE(box, 0ul) << "no information box for the log typed with AltGr";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    shot("information-box-altgr", box);
+    ASSERT_TRUE(x("xdotool key Return"));
+    EXPECT_TRUE(m_screen.waitUntilGone(box)) << "Enter did not dismiss the information box";
+    EXPECT_TRUE(converted(log)) << "the log typed with AltGr is not converted";
+}
+
+// A screenshot of the whole screen for every case that failed, named after it.
+class ScreenshotOnFailure : public testing::EmptyTestEventListener {
+    void OnTestEnd(const testing::TestInfo &test) override {
+        if (!test.result()->Failed())
+            return;
+        std::string name = std::string(test.test_suite_name()) + "." + test.name() + "-failure.png";
+        std::replace(name.begin(), name.end(), '/', '-');
+        const auto path = screenshots() / name;
+        if (x("import -window root " + quoted(path.string())))
+            std::printf("(screen at the failure: %s)\n", path.c_str());
+    }
+};
+
+} // namespace
+} // namespace zentu::e2e
+
+int main(int argc, char **argv) {
+    testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new zentu::e2e::ScreenshotOnFailure);
+    return RUN_ALL_TESTS();
+}

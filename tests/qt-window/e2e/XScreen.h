@@ -1,0 +1,57 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+using Display = struct _XDisplay;
+
+namespace zentu::e2e {
+
+// The X server as the window manager and the taskbar see it: top-level windows by their title,
+// where they are, their frame, and the names they go by.
+class XScreen {
+public:
+    struct Geometry {
+        int x = 0; // of the window's inside, on the root window
+        int y = 0;
+        int width = 0;
+        int height = 0;
+    };
+    struct FrameExtents {
+        long left = 0;
+        long right = 0;
+        long top = 0;
+        long bottom = 0;
+    };
+
+    // Connects to $DISPLAY; throws std::runtime_error when there is no X server.
+    XScreen();
+    ~XScreen();
+    XScreen(const XScreen &) = delete;
+    XScreen &operator=(const XScreen &) = delete;
+
+    int width() const;
+    int height() const;
+    // The viewable client window the window manager lists with exactly this title, waiting up to
+    // 10 s for it; 0 when none comes.
+    unsigned long waitForWindow(const std::string &title);
+    // Waits up to 10 s for the window to be gone or no longer viewable.
+    bool waitUntilGone(unsigned long window);
+    std::optional<Geometry> geometry(unsigned long window);
+    // The frame the window manager put around the window, once it has.
+    std::optional<FrameExtents> frameExtents(unsigned long window);
+    std::string title(unsigned long window);
+    // The smallest and the largest size the program allows (WM_NORMAL_HINTS), where it gives
+    // them.
+    std::optional<std::pair<Geometry, Geometry>> sizeLimits(unsigned long window);
+    // WM_CLASS: the instance name and the class name.
+    std::optional<std::pair<std::string, std::string>> windowClass(unsigned long window);
+
+private:
+    unsigned long findWindow(const std::string &title);
+    bool viewable(unsigned long window);
+
+    Display *m_display = nullptr;
+};
+
+} // namespace zentu::e2e
