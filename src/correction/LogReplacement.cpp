@@ -101,6 +101,14 @@ void LogReplacement::checkCorrectedAt(const std::string &path) {
                           {});
 }
 
+void LogReplacement::checkCorrectedInPlace() {
+    if (m_fileSystem.identityOf(m_logPath) != m_correctedIdentity)
+        throw EInOutError(IoErrorCode::SharingViolation,
+                          "The corrected log was replaced by another program as it was put in "
+                          "place",
+                          {});
+}
+
 bool LogReplacement::attempt() {
     m_logIdentity = m_log.identity();
     m_correctedIdentity = m_corrected.identity();
@@ -231,11 +239,7 @@ bool LogReplacement::attemptLinked(const std::string &logLink) {
                 now.modified != m_logStamp.modified)
                 throw EInOutError(IoErrorCode::SharingViolation);
         }
-        if (m_fileSystem.identityOf(m_logPath) != m_correctedIdentity)
-            throw EInOutError(IoErrorCode::SharingViolation,
-                              "The corrected log was replaced by another program as it was put "
-                              "in place",
-                              {});
+        checkCorrectedInPlace();
     } catch (const EInOutError &failure) {
         raiseWith(failure, undo());
     }
@@ -298,11 +302,7 @@ bool LogReplacement::attemptMoving() {
         checkCorrectedAt(m_correctedPath);
         m_fileSystem.rename(m_correctedPath, m_logPath);
         m_fileSystem.syncFolder(m_logPath);
-        if (m_fileSystem.identityOf(m_logPath) != m_correctedIdentity)
-            throw EInOutError(IoErrorCode::SharingViolation,
-                              "The corrected log was replaced by another program as it was put "
-                              "in place",
-                              {});
+        checkCorrectedInPlace();
     } catch (const EInOutError &failure) {
         raiseWith(failure, undo());
     }

@@ -44,6 +44,8 @@ private:
     void checkLogUnwritten();
     // Raises when the corrected log is no longer at correctedPath (moved, replaced or deleted).
     void checkCorrectedAt(const std::string &path);
+    // Raises code 32 when the log's path no longer leads to the corrected log just moved there.
+    void checkCorrectedInPlace();
     // True when path leads to the file of that identity; false when it does not or the system
     // cannot tell.
     bool isAt(const std::string &path, const FileIdentity &identity) noexcept;
