@@ -88,12 +88,17 @@ protected:
         layout()->setAlignment(label, Qt::AlignLeft | Qt::AlignVCenter);
         layout()->activate();
         fitInto(area, layout()->totalMinimumSize().width());
+        // The label's changes asked for a new layout, which Qt would answer by sizing the box
+        // again after it is mapped: the box is at its final size already, before it is mapped.
+        QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
         centreOn(area);
     }
 
     void resizeEvent(QResizeEvent *event) override {
         QMessageBox::resizeEvent(event);
-        // Qt sizes the box again whenever its layout asks to: centred again for every size.
+        // Qt sizes the box again whenever its layout asks to, and the window manager may report
+        // a size from before the box was mapped once it is up: centred again each time, for the
+        // size the box is held to.
         if (isVisible() && workArea().isValid())
             centreOn(workArea());
     }
@@ -124,9 +129,14 @@ private:
                                                       : grid->totalMinimumSize().height());
     }
 
+    // The size Qt holds the box to. A size the window manager reports may be an answer to an
+    // earlier request; were the box placed for it, it would stay off centre whenever that move
+    // is the last one the window manager heeds.
+    QSize heldSize() const { return size().expandedTo(minimumSize()).boundedTo(maximumSize()); }
+
     void centreOn(const QRect &area) {
         const QMargins frame = frameMargins();
-        const QSize whole = size().grownBy(frame);
+        const QSize whole = heldSize().grownBy(frame);
         QPoint at(area.x() + (area.width() - whole.width()) / 2,
                   area.y() + (area.height() - whole.height()) / 2);
         // Until Qt knows the frame, the position it is given is the client area's.
