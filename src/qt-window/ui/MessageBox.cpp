@@ -106,18 +106,28 @@ protected:
 private:
     // The window manager's frame around the box. It adds the frame only once the box is up, and
     // Qt may learn of it later still: until then, the frame of the window the box comes from,
-    // which the same window manager drew.
+    // which the same window manager drew. While Qt still holds a size reported from before the
+    // box was mapped, the frame it works out from it is no frame at all (nothing on the left,
+    // the difference in size on the right): a frame is only taken for one when its sides match.
     QMargins frameMargins() const {
-        const auto between = [](const QWidget &window) {
+        const auto between = [](const QWidget &window) -> std::optional<QMargins> {
             const QRect frame = window.frameGeometry();
             const QRect inner = window.geometry();
-            return QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
-                            frame.right() - inner.right(), frame.bottom() - inner.bottom());
+            const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
+                                   frame.right() - inner.right(), frame.bottom() - inner.bottom());
+            if (margins.left() != margins.right() || margins.left() < 0 || margins.top() < 0 ||
+                margins.bottom() < 0)
+                return std::nullopt;
+            return margins;
         };
-        if (frameGeometry() != geometry())
-            return between(*this);
-        if (const QWidget *parent = parentWidget())
-            return between(*parent->window());
+        if (frameGeometry() != geometry()) {
+            if (const std::optional<QMargins> own = between(*this))
+                return *own;
+        }
+        if (const QWidget *parent = parentWidget()) {
+            if (const std::optional<QMargins> parents = between(*parent->window()))
+                return *parents;
+        }
         return QMargins();
     }
 
@@ -137,12 +147,10 @@ private:
     void centreOn(const QRect &area) {
         const QMargins frame = frameMargins();
         const QSize whole = heldSize().grownBy(frame);
-        QPoint at(area.x() + (area.width() - whole.width()) / 2,
-                  area.y() + (area.height() - whole.height()) / 2);
-        // Until Qt knows the frame, the position it is given is the client area's.
-        if (frameGeometry() == geometry())
-            at += QPoint(frame.left(), frame.top());
-        move(at);
+        const QPoint at(area.x() + (area.width() - whole.width()) / 2 + frame.left(),
+                        area.y() + (area.height() - whole.height()) / 2 + frame.top());
+        // Placed by its client area, which does not depend on what Qt takes the frame for.
+        setGeometry(QRect(at, heldSize()));
     }
 };
 
