@@ -88,12 +88,17 @@ protected:
         layout()->setAlignment(label, Qt::AlignLeft | Qt::AlignVCenter);
         layout()->activate();
         fitInto(area, layout()->totalMinimumSize().width());
+        // The label's changes asked for a new layout, which Qt would answer by sizing the box
+        // again after it is mapped: the box is at its final size already, before it is mapped.
+        QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
         centreOn(area);
     }
 
     void resizeEvent(QResizeEvent *event) override {
         QMessageBox::resizeEvent(event);
-        // Qt sizes the box again whenever its layout asks to: centred again for every size.
+        // Qt sizes the box again whenever its layout asks to, and the window manager may report
+        // a size from before the box was mapped once it is up: centred again each time, for the
+        // size the box is held to.
         if (isVisible() && workArea().isValid())
             centreOn(workArea());
     }
@@ -101,18 +106,28 @@ protected:
 private:
     // The window manager's frame around the box. It adds the frame only once the box is up, and
     // Qt may learn of it later still: until then, the frame of the window the box comes from,
-    // which the same window manager drew.
+    // which the same window manager drew. While Qt still holds a size reported from before the
+    // box was mapped, the frame it works out from it is no frame at all (nothing on the left,
+    // the difference in size on the right): a frame is only taken for one when its sides match.
     QMargins frameMargins() const {
-        const auto between = [](const QWidget &window) {
+        const auto between = [](const QWidget &window) -> std::optional<QMargins> {
             const QRect frame = window.frameGeometry();
             const QRect inner = window.geometry();
-            return QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
-                            frame.right() - inner.right(), frame.bottom() - inner.bottom());
+            const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
+                                   frame.right() - inner.right(), frame.bottom() - inner.bottom());
+            if (margins.left() != margins.right() || margins.left() < 0 || margins.top() < 0 ||
+                margins.bottom() < 0)
+                return std::nullopt;
+            return margins;
         };
-        if (frameGeometry() != geometry())
-            return between(*this);
-        if (const QWidget *parent = parentWidget())
-            return between(*parent->window());
+        if (frameGeometry() != geometry()) {
+            if (const std::optional<QMargins> own = between(*this))
+                return *own;
+        }
+        if (const QWidget *parent = parentWidget()) {
+            if (const std::optional<QMargins> parents = between(*parent->window()))
+                return *parents;
+        }
         return QMargins();
     }
 
@@ -124,15 +139,18 @@ private:
                                                       : grid->totalMinimumSize().height());
     }
 
+    // The size Qt holds the box to. A size the window manager reports may be an answer to an
+    // earlier request; were the box placed for it, it would stay off centre whenever that move
+    // is the last one the window manager heeds.
+    QSize heldSize() const { return size().expandedTo(minimumSize()).boundedTo(maximumSize()); }
+
     void centreOn(const QRect &area) {
         const QMargins frame = frameMargins();
-        const QSize whole = size().grownBy(frame);
-        QPoint at(area.x() + (area.width() - whole.width()) / 2,
-                  area.y() + (area.height() - whole.height()) / 2);
-        // Until Qt knows the frame, the position it is given is the client area's.
-        if (frameGeometry() == geometry())
-            at += QPoint(frame.left(), frame.top());
-        move(at);
+        const QSize whole = heldSize().grownBy(frame);
+        const QPoint at(area.x() + (area.width() - whole.width()) / 2 + frame.left(),
+                        area.y() + (area.height() - whole.height()) / 2 + frame.top());
+        // Placed by its client area, which does not depend on what Qt takes the frame for.
+        setGeometry(QRect(at, heldSize()));
     }
 };
 

@@ -6,9 +6,11 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <cstdlib>
 
@@ -27,6 +29,30 @@ QString textOfWidth(const QFontMetrics &metrics, int width) {
         text += QStringLiteral(" words run on");
     return text;
 }
+
+// Records the frame's place every time the widget moves, and every size it is told it has.
+class MoveRecorder : public QObject {
+public:
+    MoveRecorder(QWidget *widget, QList<QRect> &places, QList<QSize> &sizes)
+        : m_widget(widget), m_places(places), m_sizes(sizes) {
+        widget->installEventFilter(this);
+    }
+    ~MoveRecorder() override { m_widget->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == m_widget && event->type() == QEvent::Move)
+            m_places.append(m_widget->frameGeometry());
+        if (watched == m_widget && event->type() == QEvent::Resize)
+            m_sizes.append(static_cast<QResizeEvent *>(event)->size());
+        return false;
+    }
+
+private:
+    QWidget *m_widget;
+    QList<QRect> &m_places;
+    QList<QSize> &m_sizes;
+};
 
 } // namespace
 
@@ -154,6 +180,66 @@ private slots:
                                 .arg(frame.height())));
         QVERIFY(lineWidth > 0);
         QVERIFY2(lineWidth <= ScreenWidth / 2, qPrintable(QString::number(lineWidth)));
+    }
+
+    // The window system may report a size the box does not have once it is up: a window
+    // manager's late answer to a request from before the box was mapped. The box keeps the size
+    // it is held to and is placed for that size alone: had it been placed for the size reported,
+    // and that move been the last one the window manager heeded, it would stay off centre.
+    // A box the user moves stays where the user put it.
+    void lateSizeReportLeavesTheBoxCentredForItsOwnSize() {
+        QWidget parent;
+        parent.resize(397, 77);
+        parent.move(900, 100);
+        parent.show();
+        QSize held;
+        QSize after;
+        QRect frame;
+        const QSize reportedGrowth(194, 72);
+        QList<QRect> placed;
+        QList<QSize> told;
+        const QPoint userPlace(40, 30);
+        QPoint left;
+        ModalBoxWatcher watcher([&](QWidget *box) {
+            held = box->size();
+            {
+                MoveRecorder recorder(box, placed, told);
+                box->windowHandle()->resize(held + reportedGrowth);
+                QTest::qWait(100);
+            }
+            after = box->size();
+            frame = box->frameGeometry();
+            box->windowHandle()->setFramePosition(userPlace);
+            QTest::qWait(100);
+            left = box->frameGeometry().topLeft();
+            ModalBoxWatcher::pressKey(box, Qt::Key_Return);
+        });
+        zentu::showMessageBox(&parent, QMessageBox::Critical, QStringLiteral("Convertfromzentu"),
+                              QStringLiteral("File not found."));
+
+        QVERIFY(watcher.came());
+        QVERIFY(held.isValid());
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        const auto offCentre = [&](const QRect &at) {
+            const QPoint offset = 2 * (at.center() - area.center());
+            return std::abs(offset.x()) > 2 || std::abs(offset.y()) > 2;
+        };
+        const auto describe = [](const QRect &at) {
+            return QStringLiteral("%1,%2 %3x%4")
+                .arg(at.x())
+                .arg(at.y())
+                .arg(at.width())
+                .arg(at.height());
+        };
+        QVERIFY2(told.contains(held + reportedGrowth), "the size reported did not reach the box");
+        QCOMPARE(after, held);
+        QVERIFY2(!offCentre(frame), qPrintable(describe(frame)));
+        for (const QRect &at : placed) {
+            // Each place it was moved to, with the frame of the size it is held to.
+            const QRect whole(at.topLeft(), frame.size());
+            QVERIFY2(!offCentre(whole), qPrintable(QStringLiteral("moved to ") + describe(whole)));
+        }
+        QCOMPARE(left, userPlace);
     }
 
     // An empty application title stays empty in both boxes: Qt would put the application name,
