@@ -11,12 +11,13 @@
 x_session_pids=''
 
 # start_x_session DIR: starts Xvfb (1024x768, US keyboard) and openbox, with their logs in DIR,
-# and exports DISPLAY; fails when either does not come up.
+# and exports DISPLAY; fails when either does not come up within 30 seconds (a loaded machine
+# can take several).
 start_x_session() {
     local dir=$1 display_file=$1/display
     Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp 4>"$display_file" >"$dir/xvfb.log" 2>&1 &
     x_session_pids=$!
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         [ -s "$display_file" ] && break
         sleep 0.1
     done
@@ -25,7 +26,7 @@ start_x_session() {
     setxkbmap us
     openbox >"$dir/openbox.log" 2>&1 &
     x_session_pids="$! $x_session_pids"
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
         sleep 0.1
     done
