@@ -25,12 +25,15 @@ start_x_session() {
     export DISPLAY=":$(head -n 1 "$display_file")"
     setxkbmap us
     openbox >"$dir/openbox.log" 2>&1 &
-    x_session_pids="$! $x_session_pids"
+    local openbox=$!
+    x_session_pids="$openbox $x_session_pids"
     for _ in $(seq 300); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        kill -0 "$openbox" 2>/dev/null || break
         sleep 0.1
     done
-    echo "openbox did not come up (see $dir/openbox.log)" >&2
+    echo "openbox did not come up on $DISPLAY:" >&2
+    cat "$dir/openbox.log" >&2
     return 1
 }
 
@@ -53,11 +56,17 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
         [ ! -s "$dir/pids" ] || bash "$0" stop "$dir"
         mkdir -p "$dir"
         rm -f "$dir/display"
-        # The session outlives this script: its programs hold none of the caller's output.
-        if ! start_x_session "$dir" </dev/null; then
+        # The session outlives this script: its programs hold none of the caller's output. A
+        # session that does not come up (a display taken between Xvfb's choice and openbox's
+        # start, say) is tried again on another display.
+        for try in 1 2 3; do
+            start_x_session "$dir" </dev/null && break
             stop_x_session
-            exit 1
-        fi
+            rm -f "$dir/display"
+            [ "$try" -lt 3 ] || exit 1
+            echo "starting the X session again" >&2
+            sleep 1
+        done
         echo "$x_session_pids" >"$dir/pids"
         echo "X session on $DISPLAY"
         ;;
