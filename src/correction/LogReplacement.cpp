@@ -4,6 +4,7 @@
 #include "IoErrorCode.h"
 #include "LogPath.h"
 
+#include <functional>
 #include <memory>
 #include <random>
 #include <utility>
@@ -52,6 +53,24 @@ struct NotPutBack {
     if (!notPutBack.logAt.empty())
         told = told.withLogNowAt(notPutBack.logAt);
     throw told;
+}
+
+// The end of an attempt whose moves are made. Somebody who is opening the held log must find it
+// at its path: everything is put back, and false asks for another attempt. Otherwise the older
+// backup's spare name goes.
+bool endAttempt(bool logHeld, File &log, FileSystem &fileSystem, const std::string &logPath,
+                const std::string &spare, const std::function<NotPutBack()> &undo) {
+    if (logHeld && !log.endExclusive()) {
+        const NotPutBack notPutBack = undo();
+        if (!notPutBack.empty())
+            raiseWith(EInOutError(IoErrorCode::SharingViolation), notPutBack);
+        return false;
+    }
+    if (!spare.empty())
+        fileSystem.remove(spare);
+    // The moves are durable already; this only makes the spare name's removal so.
+    bestEffort([&] { fileSystem.syncFolder(logPath); });
+    return true;
 }
 
 } // namespace
@@ -243,19 +262,8 @@ bool LogReplacement::attemptLinked(const std::string &logLink) {
     } catch (const EInOutError &failure) {
         raiseWith(failure, undo());
     }
-    // Somebody is opening the log: it must find it at its path. (A log closed for the last move
-    // was checked by its stamp instead.)
-    if (logOpen && !m_log.endExclusive()) {
-        const NotPutBack notPutBack = undo();
-        if (!notPutBack.empty())
-            raiseWith(EInOutError(IoErrorCode::SharingViolation), notPutBack);
-        return false;
-    }
-    if (!spare.empty())
-        m_fileSystem.remove(spare);
-    // The moves are durable already; this only makes the spare name's removal so.
-    bestEffort([&] { m_fileSystem.syncFolder(m_logPath); });
-    return true;
+    // A log closed for the last move was checked by its stamp instead.
+    return endAttempt(logOpen, m_log, m_fileSystem, m_logPath, spare, undo);
 }
 
 bool LogReplacement::attemptMoving() {
@@ -306,16 +314,7 @@ bool LogReplacement::attemptMoving() {
     } catch (const EInOutError &failure) {
         raiseWith(failure, undo());
     }
-    if (!m_log.endExclusive()) {
-        const NotPutBack notPutBack = undo();
-        if (!notPutBack.empty())
-            raiseWith(EInOutError(IoErrorCode::SharingViolation), notPutBack);
-        return false;
-    }
-    if (!spare.empty())
-        m_fileSystem.remove(spare);
-    bestEffort([&] { m_fileSystem.syncFolder(m_logPath); });
-    return true;
+    return endAttempt(true, m_log, m_fileSystem, m_logPath, spare, undo);
 }
 
 } // namespace zentu
