@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <grp.h>
@@ -108,11 +107,7 @@ TEST(CorrectLogFileFailureRunTest, ReadOnlyLogIsAccessDeniedBeforeAnythingIsTouc
     EXPECT_EQ(outcome, "EInOutError 5: File access denied");
     EXPECT_EQ(test::readFile(log), original);
     EXPECT_EQ(test::readFile(log + ".old"), oldBackup);
-    std::vector<std::string> names;
-    for (const auto &entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"cq.log", "cq.log.old"}));
+    EXPECT_EQ(test::namesIn(folder), (std::vector<std::string>{"cq.log", "cq.log.old"}));
 }
 
 // A folder its user may write and search but not read (mode 0300) cannot be synced: the
@@ -150,11 +145,7 @@ TEST(CorrectLogFileFailureRunTest, AFolderThatCannotBeSyncedIsRefusedBeforeAnyth
     EXPECT_EQ(outcome, "EInOutError 5: File access denied; EInOutError 5: File access denied; ");
     EXPECT_EQ(test::readFile(log), threeRecords());
     EXPECT_EQ(test::readFile(log + ".old"), oldBackup);
-    std::vector<std::string> names;
-    for (const auto &entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"cq.log", "cq.log.old"}));
+    EXPECT_EQ(test::namesIn(folder), (std::vector<std::string>{"cq.log", "cq.log.old"}));
 }
 
 } // namespace

@@ -31,8 +31,12 @@ std::string TempDir::file(const std::string &name) const {
 }
 
 std::vector<std::string> TempDir::names() const {
+    return namesIn(m_path);
+}
+
+std::vector<std::string> namesIn(const std::filesystem::path &folder) {
     std::vector<std::string> names;
-    for (const auto &entry : std::filesystem::directory_iterator(m_path))
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;

@@ -25,4 +25,7 @@ private:
     std::filesystem::path m_path;
 };
 
+// The names of the entries in folder itself, sorted.
+std::vector<std::string> namesIn(const std::filesystem::path &folder);
+
 } // namespace zentu::test

@@ -2,6 +2,7 @@
 // show: where the window manager puts the whole window, the names it knows it by, its close
 // request, and typing with AltGr on another keyboard layout. The window's own behaviour (layout,
 // focus path, keys, boxes, browse dialog, conversions) is what the QtTest suites test.
+#include "LogFixtures.h"
 #include "RunningProgram.h"
 #include "SampleLog.h"
 #include "TempDir.h"
@@ -16,8 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -48,19 +47,6 @@ std::string quoted(const std::string &text) {
 // Runs an X tool (xdotool, setxkbmap, import); true when it succeeded.
 bool x(const std::string &command) {
     return std::system(command.c_str()) == 0;
-}
-
-std::vector<char> readBytes(const std::filesystem::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> namesIn(const std::filesystem::path &folder) {
-    std::vector<std::string> names;
-    for (const auto &entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 std::filesystem::path screenshots() {
@@ -140,8 +126,8 @@ protected:
     bool converted(const std::filesystem::path &log) {
         std::filesystem::path backup = log;
         backup += ".old";
-        return readBytes(backup) == readBytes(m_samples.file("original.bin")) &&
-               readBytes(log) == readBytes(m_samples.file("corrected.bin"));
+        return test::readFile(backup.string()) == test::readFile(m_samples.file("original.bin")) &&
+               test::readFile(log.string()) == test::readFile(m_samples.file("corrected.bin"));
     }
 
     test::TempDir m_samples;
@@ -220,7 +206,7 @@ TEST_F(QtWindowUnderAWindowManager, AltF4EndsTheTool) {
     start();
     ASSERT_TRUE(x("xdotool key alt+F4"));
     EXPECT_EQ(m_tool->waitForExit(10000), 0) << "a close request did not end the tool";
-    EXPECT_EQ(namesIn(m_work.path()), std::vector<std::string>{"cq log.bin"});
+    EXPECT_EQ(test::namesIn(m_work.path()), std::vector<std::string>{"cq log.bin"});
 }
 
 // AltGr still types: a log whose name holds an @, typed with AltGr+Q on a German keyboard,
