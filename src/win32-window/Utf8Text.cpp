@@ -1,5 +1,6 @@
 #include "Utf8Text.h"
 
+#include "win32/AnsiName.h"
 #include "win32/WindowsApi.h"
 
 namespace zentu::utf8 {
@@ -26,15 +27,7 @@ std::string fromWide(std::wstring_view text) {
 }
 
 std::wstring toWide(std::string_view text) {
-    if (text.empty())
-        return std::wstring();
-    const int length = static_cast<int>(text.size());
-    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
-    if (size <= 0)
-        return std::wstring();
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), length, wide.data(), size);
-    return wide;
+    return wideFrom(text, CP_UTF8);
 }
 
 PathTests systemPathTests() {

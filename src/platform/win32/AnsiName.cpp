@@ -29,16 +29,20 @@ std::optional<std::string> exactAnsiName(std::wstring_view name) {
     return ansi;
 }
 
-std::wstring wideFromAnsi(std::string_view text) {
+std::wstring wideFrom(std::string_view text, unsigned codePage) {
     if (text.empty())
         return std::wstring();
     const int length = static_cast<int>(text.size());
-    const int size = MultiByteToWideChar(CP_ACP, 0, text.data(), length, nullptr, 0);
+    const int size = MultiByteToWideChar(codePage, 0, text.data(), length, nullptr, 0);
     if (size <= 0)
         return std::wstring();
     std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), length, wide.data(), size);
+    MultiByteToWideChar(codePage, 0, text.data(), length, wide.data(), size);
     return wide;
+}
+
+std::wstring wideFromAnsi(std::string_view text) {
+    return wideFrom(text, CP_ACP);
 }
 
 } // namespace zentu

@@ -14,6 +14,9 @@ namespace zentu {
 // the spelling reads back as the same name; nothing otherwise.
 std::optional<std::string> exactAnsiName(std::wstring_view name);
 
+// The text of that code page in UTF-16; text the code page cannot read gives "".
+std::wstring wideFrom(std::string_view text, unsigned codePage);
+
 // The ANSI text in UTF-16.
 std::wstring wideFromAnsi(std::string_view text);
 
