@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
-#include <random>
 #include <thread>
 #include <vector>
 
@@ -23,8 +22,6 @@ namespace {
 // Thrown by the copy when a stop is requested.
 struct StopRequested {};
 
-// How many temporary names are tried before giving up.
-constexpr unsigned TemporaryNameAttempts = 64;
 // A program that opens the log for a moment (a second conversion finding it held, a check, a
 // desktop indexer) is waited for this many times this long before the log counts as open
 // elsewhere.
@@ -113,32 +110,18 @@ std::unique_ptr<File> createCorrected(FileSystem &fileSystem, const std::string 
         if (error.code() != IoErrorCode::NotSupported)
             throw;
     }
-    const unsigned first = std::random_device{}();
-    for (unsigned attempt = 0;; ++attempt) {
-        try {
-            return fileSystem.createNew(temporaryPathOf(logPath, first + attempt));
-        } catch (const EInOutError &error) {
-            if (error.code() != IoErrorCode::AlreadyExists || attempt + 1 >= TemporaryNameAttempts)
-                throw;
-        }
-    }
+    std::unique_ptr<File> corrected;
+    underFreeTemporaryName(
+        logPath, [&](const std::string &path) { corrected = fileSystem.createNew(path); });
+    return corrected;
 }
 
 // Gives the corrected log a free temporary name, if it has none yet, and returns it.
 std::string nameCorrected(File &corrected, const std::string &logPath) {
     if (!corrected.path().empty())
         return corrected.path();
-    const unsigned first = std::random_device{}();
-    for (unsigned attempt = 0;; ++attempt) {
-        const std::string path = temporaryPathOf(logPath, first + attempt);
-        try {
-            corrected.linkTo(path);
-            return path;
-        } catch (const EInOutError &error) {
-            if (error.code() != IoErrorCode::AlreadyExists || attempt + 1 >= TemporaryNameAttempts)
-                throw;
-        }
-    }
+    return underFreeTemporaryName(logPath,
+                                  [&](const std::string &path) { corrected.linkTo(path); });
 }
 
 // Copies every whole record of log, corrected, to output, and gives output the log's

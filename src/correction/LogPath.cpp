@@ -3,9 +3,17 @@
 #include "EInOutError.h"
 #include "IoErrorCode.h"
 
+#include <random>
 #include <string_view>
 
 namespace zentu {
+
+namespace {
+
+// How many temporary names are tried before giving up.
+constexpr unsigned TemporaryNameAttempts = 64;
+
+} // namespace
 
 std::string backupPathOf(const std::string &logPath) {
     return logPath + ".old";
@@ -21,6 +29,21 @@ constexpr unsigned Base = sizeof Digits - 1;
 std::string temporaryPathOf(const std::string &logPath, unsigned attempt) {
     attempt %= Base * Base;
     return logPath + ".~" + Digits[attempt / Base] + Digits[attempt % Base];
+}
+
+std::string underFreeTemporaryName(const std::string &logPath,
+                                   const std::function<void(const std::string &)> &make) {
+    const unsigned first = std::random_device{}();
+    for (unsigned attempt = 0;; ++attempt) {
+        const std::string path = temporaryPathOf(logPath, first + attempt);
+        try {
+            make(path);
+            return path;
+        } catch (const EInOutError &error) {
+            if (error.code() != IoErrorCode::AlreadyExists || attempt + 1 >= TemporaryNameAttempts)
+                throw;
+        }
+    }
 }
 
 bool isTemporaryPathOf(const std::string &logPath, const std::string &path) {

@@ -2,6 +2,7 @@
 
 #include "FileSystem.h"
 
+#include <functional>
 #include <string>
 
 namespace zentu {
@@ -12,6 +13,12 @@ std::string backupPathOf(const std::string &logPath);
 // A name for the corrected log while it is being written, beside the log and as long as its
 // backup's name: the log's path with ".~" and two letters or digits appended, picked by attempt.
 std::string temporaryPathOf(const std::string &logPath, unsigned attempt);
+
+// Makes something under a free temporary name of the log at logPath and returns that name:
+// make(name) is tried on names picked from a random one on, as long as it fails with code 183
+// (the name exists; leftovers of other runs take a name each), at most 64 times.
+std::string underFreeTemporaryName(const std::string &logPath,
+                                   const std::function<void(const std::string &)> &make);
 
 // True when path is one of the temporary names of the log at logPath.
 bool isTemporaryPathOf(const std::string &logPath, const std::string &path);

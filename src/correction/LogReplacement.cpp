@@ -6,15 +6,11 @@
 
 #include <functional>
 #include <memory>
-#include <random>
 #include <utility>
 
 namespace zentu {
 
 namespace {
-
-// How many temporary names are tried before giving up; leftovers of other runs take a name each.
-constexpr unsigned NameAttempts = 64;
 
 template <typename Call>
 void bestEffort(Call call) noexcept {
@@ -82,21 +78,6 @@ LogReplacement::LogReplacement(FileSystem &fileSystem, File &log, File &correcte
       m_backupPath(backupPathOf(m_logPath)), m_correctedPath(std::move(correctedPath)),
       m_hasOlderBackup(hasOlderBackup), m_backupIsLog(backupIsLog), m_logStamp(logStamp) {}
 
-template <typename Make>
-std::string LogReplacement::underFreeName(Make make) {
-    const unsigned first = std::random_device{}();
-    for (unsigned attempt = 0;; ++attempt) {
-        const std::string path = temporaryPathOf(m_logPath, first + attempt);
-        try {
-            make(path);
-            return path;
-        } catch (const EInOutError &error) {
-            if (error.code() != IoErrorCode::AlreadyExists || attempt + 1 >= NameAttempts)
-                throw;
-        }
-    }
-}
-
 void LogReplacement::checkLogUnwritten() {
     // Moving and linking the log change its change time, nothing else.
     const FileStamp now = m_log.stamp();
@@ -133,7 +114,8 @@ bool LogReplacement::attempt() {
     m_correctedIdentity = m_corrected.identity();
     std::string logLink;
     try {
-        logLink = underFreeName([&](const std::string &path) { m_log.linkTo(path); });
+        logLink =
+            underFreeTemporaryName(m_logPath, [&](const std::string &path) { m_log.linkTo(path); });
     } catch (const EInOutError &error) {
         if (error.code() != IoErrorCode::NotSupported)
             throw;
@@ -171,7 +153,7 @@ bool LogReplacement::attemptLinked(const std::string &logLink) {
             });
             std::string again;
             bestEffort([&] {
-                again = underFreeName([&](const std::string &path) {
+                again = underFreeTemporaryName(m_logPath, [&](const std::string &path) {
                     if (logOpen)
                         m_log.linkTo(path);
                     else if (isAt(m_backupPath, m_logIdentity))
@@ -219,8 +201,8 @@ bool LogReplacement::attemptLinked(const std::string &logLink) {
 
     if (m_hasOlderBackup) {
         try {
-            spare = underFreeName(
-                [&](const std::string &path) { m_fileSystem.link(m_backupPath, path); });
+            spare = underFreeTemporaryName(
+                m_logPath, [&](const std::string &path) { m_fileSystem.link(m_backupPath, path); });
         } catch (const EInOutError &error) {
             m_fileSystem.remove(logLink);
             // An older backup that may not be linked (one the system protects) is moved aside
@@ -299,8 +281,9 @@ bool LogReplacement::attemptMoving() {
     try {
         checkCorrectedAt(m_correctedPath);
         if (m_hasOlderBackup) {
-            spare = underFreeName(
-                [&](const std::string &path) { m_fileSystem.rename(m_backupPath, path); });
+            spare = underFreeTemporaryName(m_logPath, [&](const std::string &path) {
+                m_fileSystem.rename(m_backupPath, path);
+            });
             m_fileSystem.syncFolder(m_logPath);
         }
         logMayBeMoved = true;

@@ -49,9 +49,6 @@ private:
     // True when path leads to the file of that identity; false when it does not or the system
     // cannot tell.
     bool isAt(const std::string &path, const FileIdentity &identity) noexcept;
-    // A free temporary name of the log for which make(name) succeeds.
-    template <typename Make>
-    std::string underFreeName(Make make);
 
     FileSystem &m_fileSystem;
     File &m_log;
