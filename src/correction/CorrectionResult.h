@@ -15,6 +15,10 @@ struct CorrectionResult {
     CorrectionOutcome outcome;
     // Why the copy failed, for CopyFailed: usually an EInOutError.
     std::exception_ptr failure;
+    // True when the conversion could not make sure that no other program held the log open (no
+    // lease could be had and the system did not show every program's open files), so that a
+    // logger that keeps the log open may have been missed.
+    bool otherHoldersUnknown = false;
 };
 
 } // namespace zentu
