@@ -88,7 +88,7 @@ void LogReplacement::checkLogUnwritten() {
 bool LogReplacement::isAt(const std::string &path, const FileIdentity &identity) noexcept {
     try {
         return m_fileSystem.identityOf(path) == identity;
-    } catch (const EInOutError &) {
+    } catch (...) {
         return false;
     }
 }

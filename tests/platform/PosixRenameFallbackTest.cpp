@@ -5,20 +5,16 @@
 #include "ChildProcess.h"
 #include "EInOutError.h"
 #include "LogFixtures.h"
+#include "SystemCallFilter.h"
 #include "TempDir.h"
 #include "posix/PosixFileSystem.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstddef>
 #include <filesystem>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
-#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <utility>
-#include <vector>
 
 namespace zentu {
 namespace {
@@ -27,21 +23,6 @@ namespace fs = std::filesystem;
 using test::Bytes;
 
 const std::string SkipPrefix = "skip: ";
-
-// Makes each listed system call fail with its errno in this process from now on.
-bool refuseSystemCalls(const std::vector<std::pair<long, int>> &calls) {
-    std::vector<sock_filter> filter;
-    filter.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
-    for (const auto &[number, error] : calls) {
-        filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<__u32>(number), 0, 1));
-        filter.push_back(BPF_STMT(
-            BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<__u32>(error) & SECCOMP_RET_DATA)));
-    }
-    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
-    const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
-    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
-}
 
 struct Fallback {
     const char *name;
@@ -67,7 +48,7 @@ TEST_P(PosixRenameFallbackTest, StillRefusesAnExistingTarget) {
     fs::create_directory(path("to-folder"));
 
     const std::string outcome = test::runInChild([&] {
-        if (!refuseSystemCalls(GetParam().refused))
+        if (!test::refuseSystemCalls(GetParam().refused))
             return SkipPrefix + "cannot install a system call filter";
         PosixFileSystem fileSystem;
         // In this order: the last two move what the first ones must find in place.

@@ -259,20 +259,22 @@ void PosixFile::linkTo(const std::string &path) {
 #ifdef __linux__
     // Through the descriptor: this file whatever its name is now, or a file without a name.
     const std::string self = "/proc/self/fd/" + std::to_string(m_fd);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0)
+    if (retryOnInterrupt([&] {
+            return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
+        }) == 0)
         return;
     const int error = errno;
-    if (::access("/proc/self/fd", F_OK) == 0 || m_path.empty())
+    if (retryOnInterrupt([] { return ::access("/proc/self/fd", F_OK); }) == 0 || m_path.empty())
         throwLinkErrno(error);
 #endif
     // By name, where the descriptor cannot be named: the new name must lead to this file.
-    if (::link(m_path.c_str(), path.c_str()) != 0)
+    if (retryOnInterrupt([&] { return ::link(m_path.c_str(), path.c_str()); }) != 0)
         throwLinkErrno(errno);
     struct stat linked {};
     const struct stat own = statOf(m_fd);
-    if (::lstat(path.c_str(), &linked) != 0 || linked.st_dev != own.st_dev ||
-        linked.st_ino != own.st_ino) {
-        ::unlink(path.c_str());
+    if (retryOnInterrupt([&] { return ::lstat(path.c_str(), &linked); }) != 0 ||
+        linked.st_dev != own.st_dev || linked.st_ino != own.st_ino) {
+        retryOnInterrupt([&] { return ::unlink(path.c_str()); });
         throw EInOutError(IoErrorCode::SharingViolation);
     }
 }

@@ -1,16 +1,17 @@
 #include "PosixFileSystem.h"
 
+#include "DirectoryListing.h"
 #include "EInOutError.h"
 #include "IoErrorCode.h"
 #include "PosixErrorCode.h"
 #include "PosixFile.h"
 #include "PosixRename.h"
 #include "RetryOnInterrupt.h"
+#include "UniqueDescriptor.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -38,12 +39,6 @@ int statRetrying(const std::string &path, struct stat &st) {
     return retryOnInterrupt([&] { return ::stat(path.c_str(), &st); });
 }
 
-// Closes a descriptor that was only read or used for a query; interrupted, it is closed all the
-// same on Linux.
-void closeQuietly(int fd) {
-    ::close(fd);
-}
-
 // Opens an existing regular file. A pipe, socket or device is refused before it is opened (an
 // open can block on a pipe and has side effects on some devices), and again after, in case the
 // name was swapped in between; O_NONBLOCK keeps even that open from blocking.
@@ -53,10 +48,12 @@ std::unique_ptr<PosixFile> openRegular(const std::string &path, int flags) {
         throwErrno(errno);
     if (!S_ISREG(st.st_mode))
         throw EInOutError(IoErrorCode::AccessDenied);
-    const int fd = openRetrying(path, flags | O_NONBLOCK);
-    if (fd < 0)
+    UniqueDescriptor opened(openRetrying(path, flags | O_NONBLOCK));
+    if (!opened.isOpen())
         throwErrno(errno);
+    const int fd = opened.get();
     auto file = std::make_unique<PosixFile>(fd, path);
+    opened.release();
     if (retryOnInterrupt([&] { return ::fstat(fd, &st); }) != 0)
         throwErrno(errno);
     if (!S_ISREG(st.st_mode))
@@ -99,7 +96,7 @@ std::optional<FileIdentity> PosixFileSystem::identityOf(const std::string &path)
 
 std::optional<FileIdentity> PosixFileSystem::identityOfName(const std::string &path) {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0)
+    if (retryOnInterrupt([&] { return ::lstat(path.c_str(), &st); }) != 0)
         return std::nullopt;
     return FileIdentity{static_cast<std::uint64_t>(st.st_dev),
                         static_cast<std::uint64_t>(st.st_ino)};
@@ -110,15 +107,11 @@ std::vector<std::string> PosixFileSystem::pathsStartingWith(const std::string &p
     const std::string folder = slash == std::string::npos ? "" : prefix.substr(0, slash + 1);
     const std::string start = prefix.substr(folder.size());
     std::vector<std::string> paths;
-    DIR *const listing = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!listing)
-        return paths;
-    while (const dirent *entry = ::readdir(listing)) {
-        const std::string name = entry->d_name;
-        if (name.starts_with(start) && name != "." && name != "..")
-            paths.push_back(folder + name);
+    DirectoryListing listing(folder.empty() ? "." : folder);
+    while (const std::optional<std::string> name = listing.next()) {
+        if (name->starts_with(start))
+            paths.push_back(folder + *name);
     }
-    ::closedir(listing);
     return paths;
 }
 
@@ -126,14 +119,12 @@ bool PosixFileSystem::isHeld(const std::string &path) {
     struct stat st {};
     if (statRetrying(path, st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    const int fd = openRetrying(path, O_RDONLY | O_NONBLOCK);
-    if (fd < 0)
+    const UniqueDescriptor fd(openRetrying(path, O_RDONLY | O_NONBLOCK));
+    if (!fd.isOpen())
         return false;
     // A shared lock is refused only while a conversion holds the file.
-    const bool held = retryOnInterrupt([&] { return ::flock(fd, LOCK_SH | LOCK_NB); }) != 0 &&
-                      errno == EWOULDBLOCK;
-    closeQuietly(fd);
-    return held;
+    return retryOnInterrupt([&] { return ::flock(fd.get(), LOCK_SH | LOCK_NB); }) != 0 &&
+           errno == EWOULDBLOCK;
 }
 
 bool PosixFileSystem::remove(const std::string &path) {
@@ -146,7 +137,7 @@ void PosixFileSystem::rename(const std::string &from, const std::string &to) {
 }
 
 void PosixFileSystem::replace(const std::string &from, const std::string &to) {
-    if (::rename(from.c_str(), to.c_str()) != 0)
+    if (retryOnInterrupt([&] { return ::rename(from.c_str(), to.c_str()); }) != 0)
         throwErrno(errno);
 }
 
@@ -155,17 +146,16 @@ bool PosixFileSystem::replacesOpenFiles() {
 }
 
 void PosixFileSystem::link(const std::string &from, const std::string &to) {
-    if (::link(from.c_str(), to.c_str()) != 0)
+    if (retryOnInterrupt([&] { return ::link(from.c_str(), to.c_str()); }) != 0)
         throwLinkErrno(errno);
 }
 
 void PosixFileSystem::syncFolder(const std::string &path) {
-    const int folder = openRetrying(folderOf(path), O_RDONLY | O_DIRECTORY);
-    if (folder < 0)
+    const UniqueDescriptor folder(openRetrying(folderOf(path), O_RDONLY | O_DIRECTORY));
+    if (!folder.isOpen())
         throwErrno(errno);
-    const int synced = retryOnInterrupt([&] { return ::fsync(folder); });
+    const int synced = retryOnInterrupt([&] { return ::fsync(folder.get()); });
     const int syncError = errno;
-    closeQuietly(folder);
     // Some file systems cannot sync a folder and say EINVAL; their entries need no sync.
     if (synced != 0 && syncError != EINVAL)
         throwErrno(syncError);
@@ -190,13 +180,11 @@ std::unique_ptr<File> PosixFileSystem::openForReading(const std::string &path) {
 namespace {
 
 // Holds a new file of this process for as long as it is open (see isHeld).
-std::unique_ptr<File> holdNew(int fd, const std::string &path) {
+std::unique_ptr<File> holdNew(UniqueDescriptor created, const std::string &path) {
+    const int fd = created.get();
     auto file = std::make_unique<PosixFile>(fd, path);
-    int locked;
-    do {
-        locked = ::flock(fd, LOCK_EX | LOCK_NB);
-    } while (locked != 0 && errno == EINTR);
-    if (locked != 0)
+    created.release();
+    if (retryOnInterrupt([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) != 0)
         throwErrno(errno);
     return file;
 }
@@ -204,17 +192,17 @@ std::unique_ptr<File> holdNew(int fd, const std::string &path) {
 } // namespace
 
 std::unique_ptr<File> PosixFileSystem::createNew(const std::string &path) {
-    const int fd = openRetrying(path, O_RDWR | O_CREAT | O_EXCL, 0600);
-    if (fd < 0)
+    UniqueDescriptor fd(openRetrying(path, O_RDWR | O_CREAT | O_EXCL, 0600));
+    if (!fd.isOpen())
         throwErrno(errno);
-    return holdNew(fd, path);
+    return holdNew(std::move(fd), path);
 }
 
 std::unique_ptr<File> PosixFileSystem::createUnnamed(const std::string &besidePath) {
 #ifdef O_TMPFILE
-    const int fd = openRetrying(folderOf(besidePath), O_RDWR | O_TMPFILE, 0600);
-    if (fd >= 0)
-        return holdNew(fd, {});
+    UniqueDescriptor fd(openRetrying(folderOf(besidePath), O_RDWR | O_TMPFILE, 0600));
+    if (fd.isOpen())
+        return holdNew(std::move(fd), {});
     // File systems without unnamed files say so in several ways; kernels older than the flag
     // take it for O_DIRECTORY and refuse to open a folder for writing.
     if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL || errno == ENOSYS)
