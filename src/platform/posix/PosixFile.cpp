@@ -40,6 +40,13 @@ bool mayGoWithout(int error) {
            error == EINVAL;
 }
 
+// A failure to give the copy the log's owner or group that only says it cannot be done: the
+// process may not (another user's owner, a group it is not in), or the file system has no owners
+// to change (FAT through FUSE says ENOSYS, others EOPNOTSUPP).
+bool cannotChangeOwner(int error) {
+    return error == EPERM || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP;
+}
+
 #ifdef __linux__
 // The names of the extended attributes of fd, each ended by a zero byte; empty where the file
 // system has none.
@@ -227,10 +234,12 @@ void PosixFile::setAttributes(const FileAttributes &attributes) {
     const auto group = static_cast<gid_t>(attributes.group);
     if (attributes.owner >= 0 &&
         retryOnInterrupt([&] { return ::fchown(m_fd, owner, group); }) != 0) {
-        if (errno != EPERM)
+        if (!cannotChangeOwner(errno))
             throwErrno(errno);
+        // The group alone, where the process may give the file that; the owner stays the
+        // converting user's, which is the log's own where it need not change.
         if (retryOnInterrupt([&] { return ::fchown(m_fd, static_cast<uid_t>(-1), group); }) != 0 &&
-            errno != EPERM)
+            !cannotChangeOwner(errno))
             throwErrno(errno);
     }
     // Then the extended attributes, the access ACL among them, which sets the group bits of the
