@@ -22,22 +22,11 @@ namespace zentu {
 
 namespace {
 
-// The failure's text as the companion reports it, with the period rule. A code the table has
-// no words of its own for ("I/O error 1921") means little to the user; the system's words
-// follow it. Every path in it is quoted like the log's name, to keep one line.
-std::string failureText(const std::exception_ptr &failure) {
-    if (!failure)
-        return failureReportText("Unknown failure");
-    try {
-        std::rethrow_exception(failure);
-    } catch (const EInOutError &error) {
-        return failureReportText(error, {.systemWords = true, .showPath = quotedName});
-    } catch (const std::exception &error) {
-        return failureReportText(error.what());
-    } catch (...) {
-        return failureReportText("Unknown failure");
-    }
-}
+// How the companion reports a failure, with the period rule. A code the table has no words of
+// its own for ("I/O error 1921") means little to the user; the system's words follow it. Every
+// path in it is quoted like the log's name, to keep one line.
+const FailureReportStyle CompanionStyle{
+    .systemWords = true, .showPath = quotedName, .unknownFailure = "Unknown failure"};
 
 constexpr const char *ProgramName = "convert-from-zentu";
 constexpr const char *UsageLine = "Usage: convert-from-zentu [--check] [--] LOG...";
@@ -172,7 +161,7 @@ bool CommandLineTool::reportingFailures(const std::string &log, const std::funct
 }
 
 void CommandLineTool::reportFailure(const std::string &log, const std::exception_ptr &failure) {
-    const std::string message = failureText(failure);
+    const std::string message = failureReportText(failure, CompanionStyle);
     // What went to standard output so far comes first when both streams share a terminal.
     m_out.flush();
     m_err << quotedName(log) << ": " << message << std::endl;

@@ -1,6 +1,7 @@
 #include "FailureReportText.h"
 
 #include "EInOutError.h"
+#include "IoErrorCode.h"
 
 namespace zentu {
 
@@ -10,10 +11,22 @@ bool needsPeriod(const std::string &message) {
     return !message.empty() && static_cast<unsigned char>(message.back()) > '.';
 }
 
+// The words shown after the message where the style shows the system's: the tool's own for a
+// code whose system words differ from system to system, else the system's.
+std::string systemWordsOf(const EInOutError &failure) {
+    if (failure.code() == IoErrorCode::SharingViolation)
+        return SharingViolationWords;
+    return failure.systemDescription();
+}
+
 } // namespace
 
 std::string failureReportText(const std::string &message) {
     return needsPeriod(message) ? message + '.' : message;
+}
+
+std::string logNowAtText(const std::string &shownPath) {
+    return ". The log could not be put back and is now at " + shownPath;
 }
 
 std::string failureReportText(const EInOutError &failure, const FailureReportStyle &style) {
@@ -22,16 +35,35 @@ std::string failureReportText(const EInOutError &failure, const FailureReportSty
     };
     const EInOutError::Words &words = failure.words();
     std::string text = words.before + show(words.path) + words.after;
+    std::string windowText = failure.message();
+    const std::string systemWords = systemWordsOf(failure);
     if (style.systemWords && failure.hasMessageOfCode() &&
-        !EInOutError::hasOwnMessage(failure.code()) && !failure.systemDescription().empty())
-        text += " (" + failure.systemDescription() + ")";
-    if (!failure.logNowAt().empty())
-        text += EInOutError::logNowAtText(show(failure.logNowAt()));
+        (!EInOutError::hasOwnMessage(failure.code()) || failure.systemWordsNameCause()) &&
+        !systemWords.empty())
+        text += " (" + systemWords + ")";
+    if (!failure.logNowAt().empty()) {
+        text += logNowAtText(show(failure.logNowAt()));
+        windowText += logNowAtText(failure.logNowAt());
+    }
     // The period follows the text as a window shows it: a shown path or the system's words
     // do not change whether it has one.
-    if (needsPeriod(failure.what()))
+    if (needsPeriod(windowText))
         text += '.';
     return text;
+}
+
+std::string failureReportText(const std::exception_ptr &failure, const FailureReportStyle &style) {
+    if (!failure)
+        return failureReportText(style.unknownFailure);
+    try {
+        std::rethrow_exception(failure);
+    } catch (const EInOutError &error) {
+        return failureReportText(error, style);
+    } catch (const std::exception &error) {
+        return failureReportText(error.what());
+    } catch (...) {
+        return failureReportText(style.unknownFailure);
+    }
 }
 
 } // namespace zentu

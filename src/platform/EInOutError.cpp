@@ -32,34 +32,33 @@ const char *ownMessageOf(int code) {
     return nullptr;
 }
 
-std::string textOf(const EInOutError::Words &words, const std::string &logNowAt) {
-    std::string text = words.before + words.path + words.after;
-    if (!logNowAt.empty())
-        text += EInOutError::logNowAtText(logNowAt);
-    return text;
-}
-
 } // namespace
 
 EInOutError::EInOutError(int code, std::string systemDescription)
-    : EInOutError(code, Words{messageForCode(code), {}, {}}, true, std::move(systemDescription),
-                  {}) {}
+    : EInOutError(code, Words{messageForCode(code), {}, {}}, true, std::move(systemDescription)) {}
 
 EInOutError::EInOutError(int code, const std::string &message, std::string systemDescription)
     : EInOutError(code, Words{message, {}, {}}, message == messageForCode(code),
-                  std::move(systemDescription), {}) {}
+                  std::move(systemDescription)) {}
 
 EInOutError::EInOutError(int code, Words words, std::string systemDescription)
-    : EInOutError(code, std::move(words), false, std::move(systemDescription), {}) {}
+    : EInOutError(code, std::move(words), false, std::move(systemDescription)) {}
 
-EInOutError::EInOutError(int code, Words words, bool messageOfCode, std::string systemDescription,
-                         std::string logNowAt)
-    : std::runtime_error(textOf(words, logNowAt)), m_code(code), m_words(std::move(words)),
-      m_messageOfCode(messageOfCode), m_systemDescription(std::move(systemDescription)),
-      m_logNowAt(std::move(logNowAt)) {}
+EInOutError::EInOutError(int code, Words words, bool messageOfCode, std::string systemDescription)
+    : std::runtime_error(words.before + words.path + words.after), m_code(code),
+      m_words(std::move(words)), m_messageOfCode(messageOfCode),
+      m_systemDescription(std::move(systemDescription)) {}
 
 EInOutError EInOutError::withLogNowAt(const std::string &path) const {
-    return EInOutError(m_code, m_words, m_messageOfCode, m_systemDescription, path);
+    EInOutError moved(*this);
+    moved.m_logNowAt = path;
+    return moved;
+}
+
+EInOutError EInOutError::withSystemWordsNamingCause() const {
+    EInOutError named(*this);
+    named.m_systemWordsNameCause = true;
+    return named;
 }
 
 bool EInOutError::hasOwnMessage(int code) {
@@ -70,10 +69,6 @@ std::string EInOutError::messageForCode(int code) {
     if (const char *message = ownMessageOf(code))
         return message;
     return "I/O error " + std::to_string(code);
-}
-
-std::string EInOutError::logNowAtText(const std::string &shownPath) {
-    return ". The log could not be put back and is now at " + shownPath;
 }
 
 } // namespace zentu

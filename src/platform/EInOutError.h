@@ -7,8 +7,8 @@ namespace zentu {
 
 // The failure of a file operation, as data: a code (see IoErrorCode.h), the message the code
 // stands for or words of the failure's own, the system's own words for it, and where the log is
-// when it could not be put back. Front ends format their text from these; what() is the text a
-// window shows, without the final period.
+// when it could not be put back. Front ends format their text from these (FailureReportText);
+// what() is the message alone, without the final period.
 class EInOutError : public std::runtime_error {
 public:
     // Words of a failure's own that name a path: shown as before, the path, after, so that a
@@ -34,30 +34,33 @@ public:
     // True when the message is the code's from the table, not words of the failure's own.
     bool hasMessageOfCode() const noexcept { return m_messageOfCode; }
     const std::string &systemDescription() const noexcept { return m_systemDescription; }
+    // True when the system's words name a cause that the code's own message hides ("File access
+    // denied" for a read-only file system), so that a front end that shows them does so even
+    // after a message of the table.
+    bool systemWordsNameCause() const noexcept { return m_systemWordsNameCause; }
     // Where the log is when the failure left it away from its path; empty when it is where it
     // was (or the failure never moved it).
     const std::string &logNowAt() const noexcept { return m_logNowAt; }
 
     // The same failure, which left the log at path.
     EInOutError withLogNowAt(const std::string &path) const;
+    // The same failure, whose system words name its cause (see systemWordsNameCause).
+    EInOutError withSystemWordsNamingCause() const;
 
     // The message the code stands for: the table's own words, or "I/O error %d".
     static std::string messageForCode(int code);
     // True when the table has a message of its own for the code, not the bare "I/O error %d".
     static bool hasOwnMessage(int code);
-    // What follows the message of a failure that left the log at path (shown as the front end
-    // shows paths).
-    static std::string logNowAtText(const std::string &shownPath);
 
 private:
-    EInOutError(int code, Words words, bool messageOfCode, std::string systemDescription,
-                std::string logNowAt);
+    EInOutError(int code, Words words, bool messageOfCode, std::string systemDescription);
 
     int m_code;
     Words m_words;
     bool m_messageOfCode;
     std::string m_systemDescription;
     std::string m_logNowAt;
+    bool m_systemWordsNameCause = false;
 };
 
 } // namespace zentu

@@ -12,14 +12,15 @@ namespace zentu {
 // The file operations the tool uses. Paths are 8-bit strings passed on exactly as given: nothing
 // is trimmed, unquoted or resolved, and a relative path is relative to the current folder.
 // Every failing call raises EInOutError, except those that answer a question and remove(), which
-// never raise.
+// never raise unless they say so.
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
 
     // True when the system takes a path this long, with a last name part this long.
     virtual bool pathFits(const std::string &path) = 0;
-    // True only when something other than a folder is at the path.
+    // True only when something other than a folder is at the path. Raises when the system cannot
+    // tell (a failing disk), where it says so, rather than answer "no" for a file it did not see.
     virtual bool fileExists(const std::string &path) = 0;
     // Which file the path leads to, following links; nothing when there is none. Raises when
     // the system cannot tell (a folder that may not be searched, a failing disk).

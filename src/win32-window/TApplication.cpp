@@ -2,7 +2,6 @@
 
 #include "AnsiCodePage.h"
 #include "ApplicationTitle.h"
-#include "EInOutError.h"
 #include "FailureReportText.h"
 #include "ProgramPath.h"
 
@@ -176,15 +175,7 @@ void TApplication::showFailureReport(const std::string &message) {
 }
 
 void TApplication::reportCurrentFailure() {
-    try {
-        throw;
-    } catch (const EInOutError &failure) {
-        showBox(failureReportText(failure), MB_OK | MB_ICONSTOP);
-    } catch (const std::exception &failure) {
-        showFailureReport(failure.what());
-    } catch (...) {
-        showFailureReport("An unknown failure occurred");
-    }
+    showBox(failureReportText(std::current_exception()), MB_OK | MB_ICONSTOP);
 }
 
 void TApplication::showBox(const std::string &text, UINT style) {

@@ -55,9 +55,9 @@ std::string expectedReport(const FailingFileSystem::Operation &failed, bool last
     // The corrected log's flush ends the copy; the log's own comes after it.
     if (copying.count(name) || (name == "flush" && failed.path != scene.log))
         return "Error! (" + std::to_string(code) + ")";
-    // An existence test that fails takes the old backup for something that is not a file.
+    // An existence test that fails says why, before anything is touched.
     if (name == "fileExists" && failed.path == scene.backup)
-        return "EInOutError 183: I/O error 183";
+        return failure;
     // Questions that answer "no" cost nothing but a look, a failed removal of the old backup's
     // spare name leaves a leftover for the next run, and another program wanting the log during
     // the moves makes the conversion try again. Closing files that are durable and in place

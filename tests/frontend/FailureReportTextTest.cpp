@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
+#include <stdexcept>
+
 namespace zentu {
 namespace {
 
@@ -46,7 +49,7 @@ TEST(FailureReportTextTest, FormatsAFailureFromItsParts) {
         {"bare code", full, "I/O error 112.", "I/O error 112 (No space left on device)."},
         {"code with a message", EInOutError(2, "No such file or directory"), "File not found.",
          "File not found."},
-        {"no words of the system's", EInOutError(32), "I/O error 32.", "I/O error 32."},
+        {"no words of the system's", EInOutError(1117), "I/O error 1117.", "I/O error 1117."},
         {"own words", EInOutError(1921, "Held elsewhere!", "Too many levels of symbolic links"),
          "Held elsewhere!", "Held elsewhere!"},
         {"log not put back", loop,
@@ -62,7 +65,78 @@ TEST(FailureReportTextTest, FormatsAFailureFromItsParts) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(failureReportText(c.failure), c.window);
-        EXPECT_EQ(failureReportText(c.failure), failureReportText(c.failure.what()));
+        if (c.failure.logNowAt().empty()) {
+            EXPECT_EQ(failureReportText(c.failure), failureReportText(c.failure.what()));
+        }
+        EXPECT_EQ(failureReportText(c.failure, companion), c.companion);
+    }
+}
+
+// The causes that a code alone hides. Code 32 has words of its own in the companion, the same on
+// every system whatever the system says (on Linux errno 32 is "Broken pipe"); a read-only file
+// system and an immutable or append-only file carry the system's words after "File access
+// denied", which a plain refusal by the permission bits does not. A window shows the code's
+// message alone.
+TEST(FailureReportTextTest, NamesTheCauseACodeHides) {
+    const EInOutError readOnly =
+        EInOutError(5, "Read-only file system").withSystemWordsNamingCause();
+    const struct {
+        const char *name;
+        EInOutError failure;
+        std::string window;
+        std::string companion;
+    } cases[] = {
+        {"sharing violation", EInOutError(32), "I/O error 32.",
+         "I/O error 32 (another program has the log open or wrote to it)."},
+        {"sharing violation in the system's words",
+         EInOutError(32, "The process cannot access the file because it is being used by another "
+                         "process."),
+         "I/O error 32.", "I/O error 32 (another program has the log open or wrote to it)."},
+        {"sharing violation with words of its own",
+         EInOutError(32, "The corrected log was moved", {}), "The corrected log was moved.",
+         "The corrected log was moved."},
+        {"read-only file system", readOnly, "File access denied.",
+         "File access denied (Read-only file system)."},
+        {"refused by the permission bits", EInOutError(5, "Permission denied"),
+         "File access denied.", "File access denied."},
+        {"log not put back", readOnly.withLogNowAt("a.log.old"),
+         "File access denied. The log could not be put back and is now at a.log.old.",
+         "File access denied (Read-only file system). The log could not be put back and is now "
+         "at 'a.log.old'."},
+    };
+    const FailureReportStyle companion{
+        .systemWords = true, .showPath = [](const std::string &path) { return "'" + path + "'"; }};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(failureReportText(c.failure), c.window);
+        EXPECT_EQ(failureReportText(c.failure, companion), c.companion);
+    }
+}
+
+// Every front end classifies a failure of any kind the same way; only the words for an unknown
+// one differ.
+TEST(FailureReportTextTest, ClassifiesEveryKindOfFailure) {
+    const struct {
+        const char *name;
+        std::exception_ptr failure;
+        std::string window;
+        std::string companion;
+    } cases[] = {
+        {"I/O failure", std::make_exception_ptr(EInOutError(112, "No space left on device")),
+         "I/O error 112.", "I/O error 112 (No space left on device)."},
+        {"another exception", std::make_exception_ptr(std::runtime_error("Out of luck")),
+         "Out of luck.", "Out of luck."},
+        {"an exception that ends in !", std::make_exception_ptr(std::runtime_error("Stopped!")),
+         "Stopped!", "Stopped!"},
+        {"not a std::exception", std::make_exception_ptr(42), "An unknown failure occurred.",
+         "Unknown failure."},
+        {"no failure", nullptr, "An unknown failure occurred.", "Unknown failure."},
+    };
+    const FailureReportStyle companion{
+        .systemWords = true, .showPath = {}, .unknownFailure = "Unknown failure"};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(failureReportText(c.failure), c.window);
         EXPECT_EQ(failureReportText(c.failure, companion), c.companion);
     }
 }

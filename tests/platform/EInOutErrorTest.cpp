@@ -44,7 +44,7 @@ TEST(EInOutErrorTest, MessageFollowsTheCode) {
     EXPECT_EQ(described.systemDescription(), "Too many levels of symbolic links");
 }
 
-// Each part of a failure stays a part of its own; what() is the text a window shows.
+// Each part of a failure stays a part of its own; what() is the message alone.
 TEST(EInOutErrorTest, PartsTravelApart) {
     const EInOutError full(112, "No space left on device");
     const EInOutError moved = full.withLogNowAt("cq.log.old");
@@ -53,8 +53,7 @@ TEST(EInOutErrorTest, PartsTravelApart) {
     EXPECT_TRUE(moved.hasMessageOfCode());
     EXPECT_EQ(moved.systemDescription(), "No space left on device");
     EXPECT_EQ(moved.logNowAt(), "cq.log.old");
-    EXPECT_STREQ(moved.what(),
-                 "I/O error 112. The log could not be put back and is now at cq.log.old");
+    EXPECT_STREQ(moved.what(), "I/O error 112");
     EXPECT_EQ(full.logNowAt(), "");
     EXPECT_STREQ(full.what(), "I/O error 112");
 

@@ -55,5 +55,25 @@ TEST(PosixErrorCodeTest, ThrowsTheMappedCode) {
     }
 }
 
+// A read-only mount and an immutable or append-only file (chattr +i, +a, which give EPERM) are
+// refused as "File access denied" like the permission bits, but their words name the cause.
+TEST(PosixErrorCodeTest, NamesACauseThatAccessDeniedHides) {
+    const struct {
+        int errnoValue;
+        const char *name;
+        bool namesCause;
+    } cases[] = {{EROFS, "EROFS", true}, {EPERM, "EPERM", true}, {EACCES, "EACCES", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            throwErrno(c.errnoValue);
+        } catch (const EInOutError &error) {
+            EXPECT_EQ(error.code(), 5);
+            EXPECT_EQ(error.systemWordsNameCause(), c.namesCause);
+            EXPECT_EQ(error.systemDescription(), std::strerror(c.errnoValue));
+        }
+    }
+}
+
 } // namespace
 } // namespace zentu

@@ -4,6 +4,9 @@
 #include "EInOutError.h"
 #include "IoErrorCodeOf.h"
 #include "LogFixtures.h"
+#ifdef __linux__
+#include "SystemCallFilter.h"
+#endif
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +17,9 @@
 #include <functional>
 #include <pwd.h>
 #include <sys/stat.h>
+#ifdef __linux__
+#include <sys/syscall.h>
+#endif
 #include <unistd.h>
 
 namespace zentu {
@@ -287,6 +293,29 @@ TEST_F(PosixFileSystemTest, IdentityOfTellsMissingFromUnknown) {
         GTEST_SKIP() << "running as root and cannot become the user nobody";
     EXPECT_EQ(code, "5");
 }
+
+#ifdef __linux__
+// A look that the system cannot answer is not "no file": it raises with the system's cause, so
+// that a failing disk is never taken for a missing backup.
+TEST_F(PosixFileSystemTest, ExistenceThatCannotBeToldRaises) {
+    const std::string path = dir.file("file");
+    writeFile(path, Bytes(1, 1));
+    const std::string code = test::runInChild([&] {
+        if (!test::refuseSystemCalls({{SYS_newfstatat, EIO},
+                                      {SYS_statx, EIO}
+#ifdef SYS_lstat
+                                      ,
+                                      {SYS_lstat, EIO}
+#endif
+            }))
+            return std::string("skip");
+        return std::to_string(test::ioErrorCodeOf([&] { fileSystem.fileExists(path); }));
+    });
+    if (code == "skip")
+        GTEST_SKIP() << "cannot install a system call filter";
+    EXPECT_EQ(code, "1117");
+}
+#endif
 
 // The permission bits always, the owner and group where the process may give them.
 TEST_F(PosixFileSystemTest, AttributesCarryOver) {

@@ -1,6 +1,7 @@
 #include "Conversion.h"
 
 #include "EInOutError.h"
+#include "FailureReportText.h"
 
 namespace zentu::test {
 
@@ -32,6 +33,8 @@ Conversion runConversion(const std::string &path, FileSystem &fileSystem) {
     } catch (const EInOutError &error) {
         conversion.errorCode = error.code();
         conversion.errorMessage = error.what();
+        if (!error.logNowAt().empty())
+            conversion.errorMessage += logNowAtText(error.logNowAt());
     }
     return conversion;
 }

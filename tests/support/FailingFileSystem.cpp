@@ -33,7 +33,7 @@ bool FailingFileSystem::pathFits(const std::string &path) {
 bool FailingFileSystem::fileExists(const std::string &path) {
     return counted(
         "fileExists", path, [&] { return ForwardingFileSystem::fileExists(path); },
-        [] { return false; });
+        [&]() -> bool { fail(); });
 }
 
 std::optional<FileIdentity> FailingFileSystem::identityOf(const std::string &path) {

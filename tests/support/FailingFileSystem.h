@@ -13,7 +13,8 @@ namespace zentu::test {
 // system and on every file it handed out. A failing call does not reach the real file system
 // (except close and endExclusive, which end what they end either way): the questions that never
 // raise and remove() answer false or nothing, endExclusive answers false (another program wanted
-// the file), every other call raises EInOutError with the given code.
+// the file), every other call raises EInOutError with the given code; so does fileExists, as a
+// look that the system cannot answer does.
 // A function given may act after every operation, for a test that interrupts a conversion there.
 class FailingFileSystem : public ForwardingFileSystem {
 public:

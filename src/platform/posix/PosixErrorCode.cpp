@@ -57,7 +57,12 @@ int ioErrorCodeFromErrno(int errnoValue) {
 }
 
 void throwErrno(int errnoValue) {
-    throw EInOutError(ioErrorCodeFromErrno(errnoValue), std::strerror(errnoValue));
+    const EInOutError failure(ioErrorCodeFromErrno(errnoValue), std::strerror(errnoValue));
+    // "File access denied" says nothing of a read-only mount or of an immutable or append-only
+    // file (chattr +i, +a), which the permission bits do not show: the system's words do.
+    if (errnoValue == EROFS || errnoValue == EPERM)
+        throw failure.withSystemWordsNamingCause();
+    throw failure;
 }
 
 void throwLinkErrno(int errnoValue) {

@@ -78,8 +78,12 @@ bool PosixFileSystem::fileExists(const std::string &path) {
     // The entry itself: a link, even one that leads nowhere or to a folder, is a name that can
     // be deleted without losing anything.
     struct stat st {};
-    return retryOnInterrupt([&] { return ::lstat(path.c_str(), &st); }) == 0 &&
-           !S_ISDIR(st.st_mode);
+    if (retryOnInterrupt([&] { return ::lstat(path.c_str(), &st); }) == 0)
+        return !S_ISDIR(st.st_mode);
+    // Nothing there; anything else the system could not tell (a failing disk), and says why.
+    if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP || errno == ENAMETOOLONG)
+        return false;
+    throwErrno(errno);
 }
 
 std::optional<FileIdentity> PosixFileSystem::identityOf(const std::string &path) {

@@ -1,7 +1,6 @@
 #include "TApplication.h"
 
 #include "ApplicationTitle.h"
-#include "EInOutError.h"
 #include "FailureReportText.h"
 #include "MessageBox.h"
 
@@ -65,15 +64,7 @@ bool TApplication::notify(QObject *receiver, QEvent *event) {
 void TApplication::showFailureReport(std::exception_ptr failure) {
     if (!failure)
         return;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const EInOutError &caught) {
-        showReportText(failureReportText(caught));
-    } catch (const std::exception &caught) {
-        showFailureReport(QString::fromLocal8Bit(caught.what()));
-    } catch (...) {
-        showFailureReport(QStringLiteral("An unknown failure occurred"));
-    }
+    showReportText(failureReportText(failure));
 }
 
 void TApplication::showFailureReport(const QString &message) {
