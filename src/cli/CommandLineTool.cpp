@@ -6,6 +6,7 @@
 #include "FailureReportText.h"
 #include "IoErrorCode.h"
 #include "LogCheck.h"
+#include "LogPath.h"
 #include "QuotedName.h"
 #include "StopRequest.h"
 #include "StopSignals.h"
@@ -29,6 +30,15 @@ const FailureReportStyle CompanionStyle{
     .systemWords = true, .showPath = quotedName, .unknownFailure = "Unknown failure"};
 
 constexpr const char *ProgramName = "convert-from-zentu";
+
+// The note after a conversion that could not see whether another program had the log open (no
+// lease, and not every program's open files to look at): such a program writes on into the
+// backup, shown as shownBackup.
+std::string otherHoldersUnknownNote(const std::string &shownBackup) {
+    return "Could not make sure that no other program had the log open; one that had it open "
+           "goes on writing to " +
+           shownBackup + ", not to the log.";
+}
 constexpr const char *UsageLine = "Usage: convert-from-zentu [--check] [--] LOG...";
 
 constexpr const char *HelpText =
@@ -115,6 +125,11 @@ bool CommandLineTool::convert(const std::string &log) {
         switch (result.outcome) {
         case CorrectionOutcome::AllRight:
             allRight = true;
+            if (result.otherHoldersUnknown) {
+                m_out.flush();
+                m_err << name << ": " << otherHoldersUnknownNote(quotedName(backupPathOf(log)))
+                      << std::endl;
+            }
             break;
         case CorrectionOutcome::CopyFailed:
             reportFailure(log, result.failure);

@@ -196,6 +196,7 @@ CorrectionResult CorrectLogFile(const std::string &logPath, const ShowMessage &s
     const bool hasOlderBackup = fileSystem.fileExists(backupPath);
     std::unique_ptr<File> output;
     FileStamp logStamp;
+    bool otherHoldersUnknown = false;
     try {
         // Something that is not a file at the backup path (a folder) cannot be replaced by the
         // log. Linking the log there fails as moving it would, with the system's own words.
@@ -211,8 +212,10 @@ CorrectionResult CorrectLogFile(const std::string &logPath, const ShowMessage &s
             fileSystem.remove(backupPath);
         }
         // Refused at once when another program has the log open: it may be writing it.
-        if (beginExclusive(*log) == ExclusiveAccess::OpenElsewhere)
+        const ExclusiveAccess access = beginExclusive(*log);
+        if (access == ExclusiveAccess::OpenElsewhere)
             throw EInOutError(IoErrorCode::SharingViolation);
+        otherHoldersUnknown = access == ExclusiveAccess::NotSupported;
         log->endExclusive();
         // A folder whose entries cannot be made durable is found before anything is changed.
         fileSystem.syncFolder(logPath);
@@ -300,7 +303,7 @@ CorrectionResult CorrectLogFile(const std::string &logPath, const ShowMessage &s
     closeQuietly(*log);
     closeQuietly(*output);
     showMessage("All right!");
-    return {CorrectionOutcome::AllRight, nullptr};
+    return {CorrectionOutcome::AllRight, nullptr, otherHoldersUnknown};
 }
 
 } // namespace zentu

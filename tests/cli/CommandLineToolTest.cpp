@@ -47,13 +47,16 @@ public:
     std::string failCloseOf;
     // Logs whose corrected log cannot be moved into place, and which cannot be moved back.
     std::string failMoveOf;
+    // A log of which the system can tell no conversion whether another program has it open.
+    std::string unseenHoldersOf;
     // Called when a log is opened; may throw.
     std::function<void(const std::string &path)> onOpenLog = [](const std::string &) {};
 
     std::unique_ptr<File> openLog(const std::string &path) override {
         onOpenLog(path);
         m_movedIn.erase(path);
-        return std::make_unique<Log>(ForwardingFileSystem::openLog(path), path == failMoveOf);
+        return std::make_unique<Log>(ForwardingFileSystem::openLog(path), path == failMoveOf,
+                                     path == unseenHoldersOf);
     }
     std::unique_ptr<File> createNew(const std::string &path) override {
         const auto of = [&](const std::string &log) {
@@ -93,9 +96,13 @@ private:
     // A log that cannot be moved back to its path once it was moved to its backup's.
     class Log final : public test::ForwardingFile {
     public:
-        Log(std::unique_ptr<File> file, bool failMoveBack)
+        Log(std::unique_ptr<File> file, bool failMoveBack, bool unseenHolders)
             : ForwardingFile(std::move(file)), m_failMoveBack(failMoveBack),
-              m_logPath(ForwardingFile::path()) {}
+              m_unseenHolders(unseenHolders), m_logPath(ForwardingFile::path()) {}
+        ExclusiveAccess beginExclusive() override {
+            return m_unseenHolders ? ExclusiveAccess::NotSupported
+                                   : ForwardingFile::beginExclusive();
+        }
         void moveTo(const std::string &path) override {
             if (m_failMoveBack && path == m_logPath)
                 throw EInOutError(IoErrorCode::CantResolveFilename,
@@ -105,6 +112,7 @@ private:
 
     private:
         bool m_failMoveBack;
+        bool m_unseenHolders;
         std::string m_logPath;
     };
 
@@ -243,6 +251,20 @@ TEST_F(CommandLineToolTest, EveryLogAllRightExitsWithSuccess) {
     EXPECT_EQ(run({"a.log", "--", "-x"}), CommandLineTool::ExitSuccess);
     EXPECT_EQ(out.str(), "a.log: All right!\n-x: All right!\n");
     EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(test::readFile("a.log"), corrected(ThreeRecords));
+}
+
+// Where no conversion could make sure that no other program had the log open, the companion says
+// so after the outcome, and where such a program goes on writing; the log is converted all the
+// same.
+TEST_F(CommandLineToolTest, SaysWhenItCouldNotSeeOtherProgramsHoldingTheLog) {
+    test::writeFile("a.log", ThreeRecords);
+    test::writeFile("b.log", ThreeRecords);
+    fileSystem.unseenHoldersOf = "a.log";
+    EXPECT_EQ(run({"a.log", "b.log"}), CommandLineTool::ExitSuccess);
+    EXPECT_EQ(out.str(), "a.log: All right!\nb.log: All right!\n");
+    EXPECT_EQ(err.str(), "a.log: Could not make sure that no other program had the log open; one "
+                         "that had it open goes on writing to a.log.old, not to the log.\n");
     EXPECT_EQ(test::readFile("a.log"), corrected(ThreeRecords));
 }
 

@@ -2,6 +2,7 @@
 
 #include "EInOutError.h"
 #include "IoErrorCode.h"
+#include "OtherHolders.h"
 #include "PosixErrorCode.h"
 #include "PosixRename.h"
 #include "RetryOnInterrupt.h"
@@ -295,12 +296,14 @@ ExclusiveAccess PosixFile::beginExclusive() {
     // owner is cleared at once so that no signal is sent at all; the holder asks instead
     // (endExclusive).
     if (::fcntl(m_fd, F_SETSIG, SIGURG) != 0)
-        return ExclusiveAccess::NotSupported;
+        return otherHoldersOf(identity());
     if (::fcntl(m_fd, F_SETLEASE, F_WRLCK) != 0) {
         // EAGAIN: another descriptor of the file is open. EACCES: not the file's owner;
-        // EINVAL: a file system without leases.
-        return errno == EAGAIN || errno == EBUSY ? ExclusiveAccess::OpenElsewhere
-                                                 : ExclusiveAccess::NotSupported;
+        // EINVAL: a file system without leases. Without a lease, the open files of the other
+        // processes tell whether one has the log open now, as far as this process may see them.
+        if (errno == EAGAIN || errno == EBUSY)
+            return ExclusiveAccess::OpenElsewhere;
+        return otherHoldersOf(identity());
     }
     ::fcntl(m_fd, F_SETOWN, 0);
     m_exclusive = true;
