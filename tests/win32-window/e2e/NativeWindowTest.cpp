@@ -2,7 +2,8 @@
 // as a user drives it, its state read through the Win32 API. It runs under Wine in a virtual X
 // server with a window manager, and unchanged on Windows; the few steps that go through the
 // window manager take the X server's way under Wine and the system's own on Windows.
-#include "AccessibleFacts.h"
+#include "AccessibilityClient.h"
+#include "MainUnitResources.h"
 #include "SampleLog.h"
 #include "Screenshot.h"
 #include "TempDir.h"
@@ -720,16 +721,18 @@ struct ReadControl {
 
 std::vector<ReadControl> readControls() {
     const HWND main = mainWindow();
-    const HWND field = GetDlgItem(main, 102);
+    const HWND field = GetDlgItem(main, IDC_OPENEDIT);
     return {
         {"the window", main, MainCaption, 0},
-        {"the label", GetDlgItem(main, 101), std::string(texts::Label1), ROLE_SYSTEM_STATICTEXT},
+        {"the label", GetDlgItem(main, IDC_LABEL1), std::string(texts::Label1),
+         ROLE_SYSTEM_STATICTEXT},
         {"the field", field, std::string(texts::Label1), ROLE_SYSTEM_TEXT},
         {"the browse button", GetWindow(field, GW_CHILD), std::string(texts::BrowseTitle),
          ROLE_SYSTEM_PUSHBUTTON},
-        {"Convert", GetDlgItem(main, 103), std::string(texts::ConvertButton),
+        {"Convert", GetDlgItem(main, IDC_CONVERTBUTTON), std::string(texts::ConvertButton),
          ROLE_SYSTEM_PUSHBUTTON},
-        {"Exit", GetDlgItem(main, 104), std::string(texts::ExitButton), ROLE_SYSTEM_PUSHBUTTON},
+        {"Exit", GetDlgItem(main, IDC_EXITBUTTON), std::string(texts::ExitButton),
+         ROLE_SYSTEM_PUSHBUTTON},
     };
 }
 

@@ -1,4 +1,4 @@
-#include "AccessibleFacts.h"
+#include "AccessibilityClient.h"
 
 #include <objbase.h>
 #include <oleacc.h>
