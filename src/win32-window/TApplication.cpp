@@ -2,6 +2,7 @@
 
 #include "AnsiCodePage.h"
 #include "ApplicationTitle.h"
+#include "BoxTextWrap.h"
 #include "FailureReportText.h"
 #include "ProgramPath.h"
 
@@ -79,6 +80,34 @@ void fitCaption(HWND box) {
         SetWindowPos(child, nullptr, place.left + grow / 2, place.top, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
+}
+
+// The text with every word wider than half the work area of the box's screen broken into lines
+// in the box's font, so that no box is wider than the work area; the box wraps the rest itself.
+std::string fitWords(const std::string &text, HWND owner) {
+    MONITORINFO screen{};
+    screen.cbSize = sizeof screen;
+    NONCLIENTMETRICSA metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (!GetMonitorInfoA(MonitorFromWindow(owner, MONITOR_DEFAULTTOPRIMARY), &screen) ||
+        !SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        return text;
+    const HFONT font = CreateFontIndirectA(&metrics.lfMessageFont);
+    const HDC dc = GetDC(nullptr);
+    const HGDIOBJ previous = SelectObject(dc, font);
+    const BoxTextMeasure measure{[dc](std::string_view piece) {
+                                     SIZE size{};
+                                     GetTextExtentPoint32A(dc, piece.data(),
+                                                           static_cast<int>(piece.size()), &size);
+                                     return static_cast<int>(size.cx);
+                                 },
+                                 ansi::Case.firstCharacterLength};
+    const std::string fitted =
+        wrapBoxText(text, (screen.rcWork.right - screen.rcWork.left) / 2, measure);
+    SelectObject(dc, previous);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(font);
+    return fitted;
 }
 
 HHOOK boxHook = nullptr;
@@ -205,7 +234,7 @@ void TApplication::showBox(const std::string &text, UINT style) {
         centreOn(activeMonitor, m_window);
 
     boxHook = SetWindowsHookExA(WH_CALLWNDPROCRET, watchBox, nullptr, GetCurrentThreadId());
-    MessageBoxA(m_window, text.c_str(), m_title.c_str(), style);
+    MessageBoxA(m_window, fitWords(text, m_window).c_str(), m_title.c_str(), style);
     if (boxHook) {
         UnhookWindowsHookEx(boxHook);
         boxHook = nullptr;

@@ -40,7 +40,9 @@ private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     // A modal system message box owned by the application window, while every other window of
-    // the application is disabled; afterwards the active window and its focus come back.
+    // the application is disabled; afterwards the active window and its focus come back. A word
+    // of the text too wide for the screen (a long path) is broken into lines, so that the box
+    // fits the work area.
     void showBox(const std::string &text, UINT style);
 
     HINSTANCE m_instance;

@@ -2,7 +2,9 @@
 
 #include "AnsiCodePage.h"
 #include "MainUnitResources.h"
+#include "NamedAccessible.h"
 #include "Utf8Text.h"
+#include "WindowTexts.h"
 #include "win32/AnsiName.h"
 
 #include <windowsx.h>
@@ -31,6 +33,7 @@ void TFilenameEdit::attach(HWND edit, int buttonWidth) {
     BUTTON_IMAGELIST images{m_images, {0, 0, 0, 0}, BUTTON_IMAGELIST_ALIGN_CENTER};
     SendMessageA(m_button, BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&images));
     SendMessageA(m_button, WM_SETFONT, SendMessageA(edit, WM_GETFONT, 0, 0), FALSE);
+    SetWindowSubclass(m_button, buttonProc, 0, 0);
 
     // The field's messages in UTF-16, so that a pasted or picked name stays the name it is.
     SetWindowLongPtrW(edit, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -72,6 +75,24 @@ LRESULT CALLBACK TFilenameEdit::editProc(HWND edit, UINT message, WPARAM wParam,
     return field->handle(message, wParam, lParam);
 }
 
+LRESULT CALLBACK TFilenameEdit::buttonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam,
+                                           UINT_PTR id, DWORD_PTR) {
+    switch (message) {
+    case WM_GETOBJECT:
+        if (const LRESULT named = NamedAccessible::answer(
+                button, wParam, lParam,
+                std::wstring(texts::BrowseTitle.begin(), texts::BrowseTitle.end())))
+            return named;
+        break;
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(button, buttonProc, id);
+        break;
+    default:
+        break;
+    }
+    return DefSubclassProc(button, message, wParam, lParam);
+}
+
 LRESULT TFilenameEdit::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_GETDLGCODE:
@@ -84,11 +105,11 @@ LRESULT TFilenameEdit::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (typed == L'\r' || typed == L'\n')
             return 0;
         if (typed >= L' ') {
-            // A letter the ANSI code page cannot spell is not typed: it would name no file.
+            // A letter the ANSI code page cannot spell stays as it is typed, as it does when
+            // pasted or picked: Convert refuses the name it is in, where leaving it out would
+            // name another file.
             const std::optional<std::string> ansi = exactAnsiName(std::wstring_view(&typed, 1));
-            if (!ansi)
-                return 0;
-            if (ansi->size() == 1) {
+            if (ansi && ansi->size() == 1) {
                 const std::wstring kept =
                     wideFromAnsi(std::string(1, ansi::oemRoundTrip(ansi->front())));
                 if (kept.size() == 1)

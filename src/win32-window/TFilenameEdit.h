@@ -11,10 +11,12 @@ namespace zentu {
 
 // The file-name field: the form's multi-line, one-line-high edit control with a browse button
 // inside its right end that opens the open-file dialog. Typing and pasting are free; each typed
-// character is kept as it survives the ANSI-OEM round trip (one the ANSI code page cannot spell
-// is not typed); Enter is swallowed while a pasted line break stays; Alt+Down opens the dialog
-// as the button does. The text is UTF-16, so that a pasted or picked name outside the code page
-// stays itself rather than becoming a look-alike.
+// character of the ANSI code page is kept as it survives the ANSI-OEM round trip; Enter is
+// swallowed while a pasted line break stays; Alt+Down opens the dialog as the button does. The
+// text is UTF-16, so that a typed, pasted or picked letter outside the code page stays itself
+// rather than becoming a look-alike or going missing: the field shows the name that Convert is
+// given, which refuses it. The browse button, a picture, is named after its dialog for a screen
+// reader; the field is named by the label before it.
 class TFilenameEdit {
 public:
     TFilenameEdit() = default;
@@ -37,6 +39,8 @@ public:
 
 private:
     static LRESULT CALLBACK editProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK buttonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam,
+                                       UINT_PTR id, DWORD_PTR data);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT callEdit(UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -7,7 +7,7 @@
 set -euo pipefail
 program=$1
 shift
-system_dlls='^(kernel32|user32|gdi32|comctl32|comdlg32|ole32|msvcrt|advapi32|shell32)\.dll$'
+system_dlls='^(kernel32|user32|gdi32|comctl32|comdlg32|ole32|oleacc|oleaut32|msvcrt|advapi32|shell32)\.dll$'
 imports=$(x86_64-w64-mingw32-objdump -p "$program" | sed -n 's/^\s*DLL Name: //p')
 echo "$(basename "$program") imports: $(echo $imports)"
 if grep -Eiv "$system_dlls" <<<"$imports"; then

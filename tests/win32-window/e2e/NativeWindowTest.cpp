@@ -2,6 +2,8 @@
 // as a user drives it, its state read through the Win32 API. It runs under Wine in a virtual X
 // server with a window manager, and unchanged on Windows; the few steps that go through the
 // window manager take the X server's way under Wine and the system's own on Windows.
+#include "AccessibilityClient.h"
+#include "MainUnitResources.h"
 #include "SampleLog.h"
 #include "Screenshot.h"
 #include "TempDir.h"
@@ -21,6 +23,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <oleacc.h>
 #include <ostream>
 #include <stdexcept>
 #include <thread>
@@ -597,11 +600,183 @@ TEST_F(NativeWindow, PickedNameOutsideTheCodePageIsRefused) {
     EXPECT_EQ(names, (std::vector<std::wstring>{L"Omega.log", omega}));
 }
 
-// Typed, a letter outside the ANSI code page is not taken at all.
-TEST_F(NativeWindow, LetterOutsideTheCodePageIsNotTyped) {
+// A letter outside the ANSI code page, typed, stays in the field as itself (one beyond UTF-16's
+// basic plane as its two halves), so that the field shows the name Convert is given: that name
+// is refused with I/O error 123, and neither the name without the letter nor a look-alike's is
+// converted.
+struct TypedLetter {
+    const char *name;
+    const wchar_t *letter;
+    const char *lookAlike; // the file a best-fit spelling of the letter would name, or ""
+};
+
+void PrintTo(const TypedLetter &letter, std::ostream *out) {
+    *out << letter.name;
+}
+
+class NativeWindowTypedLetter : public NativeWindow,
+                                public testing::WithParamInterface<TypedLetter> {};
+
+TEST_P(NativeWindowTypedLetter, StaysInTheFieldAndTheNameIsRefused) {
+    const std::filesystem::path folder = m_work.path() / "letters";
+    std::filesystem::create_directory(folder);
+    std::vector<std::string> names{"mega.log"};
+    if (*GetParam().lookAlike)
+        names.push_back(std::string(GetParam().lookAlike) + "mega.log");
+    for (const auto &name : names)
+        std::filesystem::copy_file(m_samples.file("original.bin"), folder / name);
     start();
-    typeCharacters(L"x\u03A9y");
-    EXPECT_EQ(focusReaches("xy"), "xy");
+    const std::string folderText = work("letters") + "\\";
+    typeText(folderText);
+    typeCharacters(GetParam().letter);
+    typeText("mega.log");
+    const std::wstring typed =
+        std::wstring(folderText.begin(), folderText.end()) + GetParam().letter + L"mega.log";
+    std::wstring seen;
+    EXPECT_TRUE(waitUntil([&] {
+        const auto focus = readFocus();
+        seen = focus ? focus->wideText : L"";
+        return seen == typed;
+    })) << "the field holds "
+        << seen.size() << " characters, not the " << typed.size() << " typed";
+    pressKeys("Tab Return");
+    ASSERT_TRUE(boxSaying("I/O error 123."))
+        << "no I/O error 123 for a typed name outside the code page; the box says '"
+        << (readBox() ? readBox()->text : "") << "'";
+    pressKeys("Return");
+    ASSERT_TRUE(boxGone());
+    std::vector<std::string> left;
+    for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+        left.push_back(entry.path().filename().string());
+        EXPECT_EQ(readBytes(entry.path()), m_original) << left.back() << " was touched";
+    }
+    std::sort(left.begin(), left.end());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(left, names);
+}
+
+INSTANTIATE_TEST_SUITE_P(Letters, NativeWindowTypedLetter,
+                         testing::Values(TypedLetter{"Greek", L"\u03A9", "O"},
+                                         TypedLetter{"BeyondTheBasicPlane", L"\U0001D11E", ""}),
+                         [](const testing::TestParamInfo<TypedLetter> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// A failure report with a long path in it (a missing log of a 200-character name whose backup
+// is there) is no wider than the work area: its path is broken into lines, and the box is whole
+// on the screen, its close button too, and centred on it.
+TEST_F(NativeWindow, LongFailureReportFitsTheWorkArea) {
+    const std::string name = std::string(196, 'z') + ".log";
+    std::filesystem::copy_file(m_samples.file("original.bin"), m_work.path() / (name + ".old"));
+    start();
+    typeText(work(name));
+    pressKeys("Tab Return");
+    const std::string report = "File not found. Its backup is at " + work(name) + ".old.";
+    std::optional<BoxFacts> box;
+    std::string shown;
+    ASSERT_TRUE(waitUntil([&] {
+        box = readBox();
+        shown.clear();
+        if (box)
+            std::copy_if(box->text.begin(), box->text.end(), std::back_inserter(shown),
+                         [](char c) { return c != '\n'; });
+        return shown == report;
+    })) << "no failure report saying '"
+        << report << "'; the box says '" << shown << "'";
+
+    RECT work{};
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
+    const Box area = boxOf(work);
+    const Box frame = boxOf(box->frame);
+    EXPECT_LE(frame.width, area.width) << "the box at " << frame << " on the work area " << area;
+    EXPECT_GE(frame.left, area.left) << "the box at " << frame;
+    EXPECT_LE(frame.right(), area.right()) << "the box at " << frame;
+    EXPECT_GE(frame.top, area.top) << "the box at " << frame;
+    EXPECT_LE(frame.bottom(), area.bottom()) << "the box at " << frame;
+    EXPECT_LE(std::abs(2 * frame.left + frame.width - (area.left + area.right())), 1)
+        << "the box at " << frame << " is not centred on " << area;
+    // The close button sits at the title bar's right end.
+    TITLEBARINFO title{};
+    title.cbSize = sizeof title;
+    ASSERT_TRUE(GetTitleBarInfo(box->window, &title));
+    EXPECT_FALSE(title.rgstate[5] & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_UNAVAILABLE))
+        << "the box has no close button";
+    const Box bar = boxOf(title.rcTitleBar);
+    EXPECT_GT(bar.width, GetSystemMetrics(SM_CXSIZE)) << "the title bar at " << bar;
+    EXPECT_GE(bar.left, area.left) << "the title bar at " << bar;
+    EXPECT_LE(bar.right(), area.right()) << "the title bar, and its close button, at " << bar;
+    shot("long-failure-report", box->frame);
+    pressKeys("Return");
+    ASSERT_TRUE(boxGone());
+    EXPECT_TRUE(std::filesystem::exists(m_work.path() / (name + ".old")));
+}
+
+// What a screen reader reads of each control, by the window it is.
+struct ReadControl {
+    const char *control;
+    HWND window;
+    std::string name;
+    long role;
+};
+
+std::vector<ReadControl> readControls() {
+    const HWND main = mainWindow();
+    const HWND field = GetDlgItem(main, IDC_OPENEDIT);
+    return {
+        {"the window", main, MainCaption, 0},
+        {"the label", GetDlgItem(main, IDC_LABEL1), std::string(texts::Label1),
+         ROLE_SYSTEM_STATICTEXT},
+        {"the field", field, std::string(texts::Label1), ROLE_SYSTEM_TEXT},
+        {"the browse button", GetWindow(field, GW_CHILD), std::string(texts::BrowseTitle),
+         ROLE_SYSTEM_PUSHBUTTON},
+        {"Convert", GetDlgItem(main, IDC_CONVERTBUTTON), std::string(texts::ConvertButton),
+         ROLE_SYSTEM_PUSHBUTTON},
+        {"Exit", GetDlgItem(main, IDC_EXITBUTTON), std::string(texts::ExitButton),
+         ROLE_SYSTEM_PUSHBUTTON},
+    };
+}
+
+// A screen reader names every control: the field by the label before it, the browse button
+// "Browse" though it shows a picture only, the buttons and the window by their texts.
+TEST_F(NativeWindow, ScreenReaderNamesEveryControl) {
+    const AccessibilityClient client;
+    start();
+    for (const auto &control : readControls()) {
+        ASSERT_TRUE(control.window) << "no window for " << control.control;
+        std::string failure;
+        const auto facts = client.read(control.window, failure);
+        if (!facts)
+            GTEST_SKIP() << "the system gives no accessible object for " << control.control << " ("
+                         << failure << ")";
+        EXPECT_TRUE(facts->hasName) << control.control << " has no name";
+        EXPECT_EQ(facts->name, std::wstring(control.name.begin(), control.name.end()))
+            << control.control;
+    }
+}
+
+// Each control keeps the role of what it is; the browse button's name takes nothing from it.
+// Wine's standard accessible objects give a plain button or label the role of a bare client area,
+// so there the roles are the system's to mend, not the window's.
+TEST_F(NativeWindow, ScreenReaderTellsEachControlsRole) {
+    const AccessibilityClient client;
+    const HWND probe = CreateWindowExA(0, "BUTTON", "probe", WS_POPUP | BS_PUSHBUTTON, 0, 0, 10, 10,
+                                       nullptr, nullptr, nullptr, nullptr);
+    std::string failure;
+    const auto probeFacts = client.read(probe, failure);
+    DestroyWindow(probe);
+    if (!probeFacts)
+        GTEST_SKIP() << "the system gives no accessible object for a button (" << failure << ")";
+    if (probeFacts->role != ROLE_SYSTEM_PUSHBUTTON)
+        GTEST_SKIP() << "the system gives a plain button the role " << probeFacts->role
+                     << ", not that of a push button";
+    start();
+    for (const auto &control : readControls()) {
+        if (!control.role)
+            continue;
+        const auto facts = client.read(control.window, failure);
+        ASSERT_TRUE(facts) << control.control << ": " << failure;
+        EXPECT_EQ(facts->role, control.role) << control.control;
+    }
 }
 
 // A program whose name begins with a period has an empty title, and its boxes an empty caption.

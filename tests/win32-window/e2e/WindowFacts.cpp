@@ -126,6 +126,7 @@ std::optional<FocusFacts> readFocus() {
     if (info.hwndFocus) {
         facts.className = classOf(info.hwndFocus);
         facts.text = textOf(info.hwndFocus);
+        facts.wideText = wideTextOf(info.hwndFocus);
     }
     return facts;
 }
@@ -135,6 +136,7 @@ std::optional<BoxFacts> readBox() {
     if (!box)
         return std::nullopt;
     BoxFacts facts;
+    facts.window = box;
     facts.caption = textOf(box);
     facts.frame = windowRect(box);
     if (const HWND owner = GetWindow(box, GW_OWNER))

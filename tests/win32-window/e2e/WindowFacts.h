@@ -64,9 +64,11 @@ struct MainWindowFacts {
 struct FocusFacts {
     std::string className;
     std::string text;
+    std::wstring wideText;
 };
 
 struct BoxFacts {
+    HWND window = nullptr;
     std::string caption;
     RECT frame{};
     std::string ownerClass;
