@@ -103,6 +103,16 @@ for program in "$root/usr/bin/convert-from-zentu" "$root/usr/bin/ConvertFromZent
 done
 grep -q '__[a-z]*_chk@' <<<"$(readelf --dyn-syms -W "$root/usr/bin/convert-from-zentu")" ||
     fail "convert-from-zentu calls no fortified function"
+# What the README says of the hardening is what Debian's hardening-check finds.
+for program in "$root/usr/bin/convert-from-zentu" "$root/usr/bin/ConvertFromZentu"; do
+    report=$(LC_ALL=C hardening-check "$program" || true)
+    expected=("Position Independent Executable: yes" "Stack protected: yes"
+              "Read-only relocations: yes" "Immediate binding: yes")
+    [[ $program == */convert-from-zentu ]] && expected+=("Fortify Source functions: yes")
+    for line in "${expected[@]}"; do
+        grep -qF " $line" <<<"$report" || fail "hardening-check does not find \"$line\": $report"
+    done
+done
 
 # The metadata name this version, from the one changelog, and the MIT licence.
 version=$(dpkg-deb -f "$companion_deb" Version)
