@@ -5,16 +5,24 @@
 #
 # A Debian package gets the Installed-Size that dpkg-gencontrol computes, which cpack overstates:
 # each file counts its size in KiB rounded up (at least 1), every other entry (a folder, a link)
-# 1 KiB. Only the control archive is written again, with the commit's time and root's ownership;
-# the archive of the files stays as cpack wrote it.
+# 1 KiB. The control archive is written again, with the commit's time and root's ownership, and
+# so is the package around it (whose member headers cpack gives the umask's modes); the archive of
+# the files stays as cpack wrote it.
 
-# zentu_ar_header(TEMPLATE SIZE OUT): the 60-byte ar header TEMPLATE with the member size SIZE.
+# zentu_ar_header(TEMPLATE SIZE OUT): the 60-byte ar header of the member that the header
+# TEMPLATE names, with the size SIZE, the commit's time, root's ownership and mode rw-r--r--
+# (cpack writes the mode of its own files, which the umask set).
 function(zentu_ar_header template size out)
-    string(SUBSTRING "${template}" 0 48 start)
-    string(LENGTH "${size}" length)
-    math(EXPR blanks "10 - ${length}")
-    string(REPEAT " " ${blanks} padding)
-    set(${out} "${start}${size}${padding}`\n" PARENT_SCOPE)
+    string(SUBSTRING "${template}" 0 16 name)
+    set(header "${name}")
+    foreach(field ${CPACK_ZENTU_SOURCE_DATE_EPOCH}:12 0:6 0:6 100644:8 ${size}:10)
+        string(REGEX MATCH "^([0-9]+):([0-9]+)$" _ ${field})
+        string(LENGTH "${CMAKE_MATCH_1}" length)
+        math(EXPR blanks "${CMAKE_MATCH_2} - ${length}")
+        string(REPEAT " " ${blanks} padding)
+        string(APPEND header "${CMAKE_MATCH_1}${padding}")
+    endforeach()
+    set(${out} "${header}`\n" PARENT_SCOPE)
 endfunction()
 
 function(zentu_set_installed_size deb)
@@ -65,7 +73,7 @@ function(zentu_set_installed_size deb)
                     COMMAND_ERROR_IS_FATAL ANY)
     execute_process(COMMAND ${CPACK_ZENTU_GZIP} -9n ${work}/control.tar COMMAND_ERROR_IS_FATAL ANY)
 
-    # The package again: cpack's ar headers (its times and modes), the new control archive's size.
+    # The package again, its members in cpack's order.
     file(READ ${deb} magic LIMIT 8)
     file(READ ${deb} binary_header OFFSET 8 LIMIT 60)
     file(READ ${deb} control_header OFFSET 72 LIMIT 60)
@@ -79,7 +87,10 @@ function(zentu_set_installed_size deb)
         message(FATAL_ERROR "${deb} is not laid out as cpack writes a Debian package")
     endif()
     file(SIZE ${work}/control.tar.gz control_size)
+    file(SIZE ${work}/members/data.tar.gz data_size)
+    zentu_ar_header("${binary_header}" ${binary_size} binary_header)
     zentu_ar_header("${control_header}" ${control_size} control_header)
+    zentu_ar_header("${data_header}" ${data_size} data_header)
     file(WRITE ${work}/head "${magic}${binary_header}")
     file(WRITE ${work}/control-header "${control_header}")
     file(WRITE ${work}/data-header "${data_header}")
@@ -90,7 +101,6 @@ function(zentu_set_installed_size deb)
         list(APPEND parts ${work}/pad)
     endif()
     list(APPEND parts ${work}/data-header ${work}/members/data.tar.gz)
-    file(SIZE ${work}/members/data.tar.gz data_size)
     if(data_size MATCHES "[13579]$")
         list(APPEND parts ${work}/pad)
     endif()

@@ -52,6 +52,7 @@ for deb in "$companion_deb" "$window_deb"; do
     name=$(basename "$deb")
     odd=$(dpkg-deb -c "$deb" | grep -Ev '^(drwxr-xr-x|-rw-r--r--|-rwxr-xr-x) root/root ') &&
         fail "$name holds entries of other modes or owners: $odd"
+    odd=$(ar tv "$deb" | grep -v '^rw-r--r-- 0/0 ') && fail "$name has members of other modes: $odd"
     computed=$(dpkg-deb -c "$deb" | awk '
         /^-/ { size = int(($3 + 1023) / 1024); total += size > 0 ? size : 1; next }
         { total += 1 }
