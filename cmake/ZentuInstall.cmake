@@ -30,8 +30,8 @@ function(zentu_install_program target component)
 endfunction()
 
 # zentu_install_manual(PAGE COMPONENT): installs the manual page PAGE (NAME.SECTION, beside the
-# calling CMakeLists.txt) compressed, and builds it with everything. The page's @ZENTU_RELEASE_DATE@
-# becomes the release date of CHANGELOG.md (YYYY-MM-DD).
+# calling CMakeLists.txt) compressed, and builds it with everything. The page's
+# @ZENTU_RELEASE_DATE@ becomes the release date of CHANGELOG.md (YYYY-MM-DD).
 function(zentu_install_manual page component)
     string(REGEX MATCH "^(.+)\\.([0-9])$" _ ${page})
     set(name ${CMAKE_MATCH_1})

@@ -1,7 +1,7 @@
 # What the packages say about the tool, from one place: the version of project(), the release
 # dates and notes of CHANGELOG.md, the licence of LICENSE, and the maintainer, homepage and bug
-# tracker of the cache. zentu_write_release_metadata() writes from them the AppStream metainfo, the Debian
-# changelog and the Debian copyright file.
+# tracker of the cache. zentu_write_release_metadata() writes from them the AppStream metainfo,
+# the Debian changelog and the Debian copyright file.
 #
 # The file also runs as a script, which is how the tests write the metadata of other settings:
 #

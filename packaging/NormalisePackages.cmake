@@ -82,8 +82,8 @@ function(zentu_set_installed_size deb)
     math(EXPR data_offset "72 + 60 + ${old_control_size} + ${old_control_size} % 2")
     file(READ ${deb} data_header OFFSET ${data_offset} LIMIT 60)
     if(NOT magic STREQUAL "!<arch>\n" OR NOT binary_header MATCHES "^debian-binary"
-       OR NOT control_header MATCHES "^control\\.tar\\.gz" OR NOT data_header MATCHES "^data\\.tar\\.gz"
-       OR NOT binary_size EQUAL 4)
+       OR NOT control_header MATCHES "^control\\.tar\\.gz"
+       OR NOT data_header MATCHES "^data\\.tar\\.gz" OR NOT binary_size EQUAL 4)
         message(FATAL_ERROR "${deb} is not laid out as cpack writes a Debian package")
     endif()
     file(SIZE ${work}/control.tar.gz control_size)

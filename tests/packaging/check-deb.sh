@@ -57,8 +57,8 @@ for deb in "$companion_deb" "$window_deb"; do
         /^-/ { size = int(($3 + 1023) / 1024); total += size > 0 ? size : 1; next }
         { total += 1 }
         END { print total }')
-    [ "$(dpkg-deb -f "$deb" Installed-Size)" = "$computed" ] ||
-        fail "$name says Installed-Size $(dpkg-deb -f "$deb" Installed-Size), dpkg computes $computed"
+    said=$(dpkg-deb -f "$deb" Installed-Size)
+    [ "$said" = "$computed" ] || fail "$name says Installed-Size $said, dpkg computes $computed"
 done
 
 # depended DEB FIELD: the package names in the field FIELD of DEB, one a line.
@@ -126,8 +126,9 @@ done
 grep -qF "<release version=\"$version\"" "$root/$metainfo" || fail "the metainfo lacks release $version"
 grep -qF '<project_license>MIT</project_license>' "$root/$metainfo" || fail "the metainfo names no licence"
 # The metainfo provides what its package ships, the window only.
-[ "$(grep -o '<binary>[^<]*</binary>' "$root/$metainfo")" = "<binary>ConvertFromZentu</binary>" ] ||
-    fail "the metainfo provides other programs than the window: $(grep '<binary>' "$root/$metainfo")"
+provided=$(grep -o '<binary>[^<]*</binary>' "$root/$metainfo")
+[ "$provided" = "<binary>ConvertFromZentu</binary>" ] ||
+    fail "the metainfo provides other programs than the window: $provided"
 
 [[ "$("$root/usr/bin/convert-from-zentu" --version)" == *"$version"* ]] ||
     fail "the companion does not report $version"

@@ -41,7 +41,8 @@ built=$(grep -E "^convert-from-zentu-$version/(build|out)/|\.(deb|zip|o)$" <<<"$
     fail "the tarball holds what a build makes: $built"
 
 for deb in "$release"/*.deb; do
-    cmp "$deb" "$build/$(basename "$deb")" || fail "$(basename "$deb") is not the package of the build"
+    cmp "$deb" "$build/$(basename "$deb")" ||
+        fail "$(basename "$deb") is not the package of the build"
 done
 echo "release test passed:"
 cat "$release/SHA256SUMS"

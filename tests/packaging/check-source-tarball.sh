@@ -54,7 +54,8 @@ staging=$work/staging
 ) || fail "the tarball did not configure, build, pass its tests and install"
 
 grep -q '^X11_' "$build/CMakeCache.txt" && fail "a plain build looks for X11"
-grep -q 'x_session\|e2e' <<<"$(ctest --test-dir "$build" -N)" && fail "a plain build has end-to-end tests"
+grep -q 'x_session\|e2e' <<<"$(ctest --test-dir "$build" -N)" &&
+    fail "a plain build has end-to-end tests"
 [ -e "$build/CPackSourceConfig.cmake" ] && fail "cpack's source package is offered"
 
 installed=$(cd "$staging" && find . -type f | sort)

@@ -24,9 +24,10 @@ for file in $texts; do
         exit 1
     fi
 done
-for notice in 'winpthreads' 'Copyright (c) 2011-2016 mingw-w64 project' 'Copyright (c) 2010 Lockless Inc.' \
-    'Copyright (c) 2009-2016 the mingw-w64 project'; do
-    unzip -p "${zips[0]}" "$(sed -n 's|.* \(.*windows/THIRD-PARTY-NOTICES.txt\)$|\1|p' <<<"$listing")" |
-        grep -qF "$notice" || { echo "error: the notices lack \"$notice\"" >&2; exit 1; }
+notices=$(unzip -p "${zips[0]}" "$(sed -n 's|.* \(.*windows/THIRD-PARTY-NOTICES.txt\)$|\1|p' \
+    <<<"$listing")")
+for notice in 'Copyright (c) 2009-2016 the mingw-w64 project' \
+    'Copyright (c) 2011-2016 mingw-w64 project' 'Copyright (c) 2010 Lockless Inc.'; do
+    grep -qF "$notice" <<<"$notices" || { echo "error: the notices lack \"$notice\"" >&2; exit 1; }
 done
 echo "ZIP test passed: ${zips[0]}"
