@@ -26,7 +26,11 @@ if(MINGW)
     add_compile_options(-fstack-protector-strong)
     add_link_options(-fstack-protector-strong)
 elseif(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NOT WIN32)
-    # A compiler that fortifies by default is told the level once.
+    # A compiler that fortifies by default is told the level once. -fcf-protection, which
+    # dpkg-buildflags passes too, marks the code for IBT and SHSTK, but the linker gives a
+    # program the property only when every object in it has it, and Debian 12's C start-up files
+    # (crti.o) have none: the programs carry no IBT/SHSTK property and claim no control-flow
+    # protection.
     add_compile_options("$<${zentu_release}:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>"
                         "$<${zentu_release}:-fstack-protector-strong;-fstack-clash-protection>"
                         "$<${zentu_release}:-fcf-protection;-Wformat;-Werror=format-security>"

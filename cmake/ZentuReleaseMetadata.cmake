@@ -1,11 +1,11 @@
 # What the packages say about the tool, from one place: the version of project(), the release
-# dates and notes of CHANGELOG.md, the licence of LICENSE, and the maintainer and homepage of the
-# cache. zentu_write_release_metadata() writes from them the AppStream metainfo, the Debian
-# changelog and the Debian copyright file.
+# dates and notes of CHANGELOG.md, the licence of LICENSE, and the maintainer, homepage and bug
+# tracker of the cache. zentu_write_release_metadata() writes from them the AppStream metainfo,
+# the Debian changelog and the Debian copyright file.
 #
 # The file also runs as a script, which is how the tests write the metadata of other settings:
 #
-#   cmake -DSOURCE_DIR=... -DOUTPUT_DIR=... -DVERSION=... -DHOMEPAGE=...
+#   cmake -DSOURCE_DIR=... -DOUTPUT_DIR=... -DVERSION=... -DHOMEPAGE=... -DBUG_TRACKER=...
 #         -DMAINTAINER_NAME=... -DMAINTAINER_EMAIL=... -P cmake/ZentuReleaseMetadata.cmake
 if(CMAKE_SCRIPT_MODE_FILE)
     cmake_policy(VERSION 3.25)
@@ -140,13 +140,17 @@ function(zentu_read_changelog file version)
     set(ZENTU_RELEASES_APPSTREAM "${appstream}" PARENT_SCOPE)
 endfunction()
 
-# zentu_write_release_metadata(SOURCE_DIR OUTPUT_DIR VERSION HOMEPAGE MAINTAINER_NAME
+# zentu_write_release_metadata(SOURCE_DIR OUTPUT_DIR VERSION HOMEPAGE BUG_TRACKER MAINTAINER_NAME
 #                              MAINTAINER_EMAIL)
 # Writes OUTPUT_DIR/io.github.convertfromzentu.metainfo.xml, OUTPUT_DIR/changelog (Debian's
-# format) and OUTPUT_DIR/copyright (Debian's machine-readable format). With an empty HOMEPAGE
-# nothing names a homepage or a screenshot.
-function(zentu_write_release_metadata source_dir output_dir version homepage name email)
+# format) and OUTPUT_DIR/copyright (Debian's machine-readable format), and sets
+# ZENTU_RELEASE_DATE in the caller's scope. With an empty HOMEPAGE nothing names a homepage or a
+# screenshot; the BUG_TRACKER (a URL, empty for none) is the upstream contact. The maintainer
+# signs the Debian changelog only: their address may be one that takes no mail.
+function(zentu_write_release_metadata source_dir output_dir version homepage bug_tracker name
+         email)
     zentu_read_changelog(${source_dir}/CHANGELOG.md ${version})
+    set(ZENTU_RELEASE_DATE ${ZENTU_RELEASE_DATE} PARENT_SCOPE)
     set(maintainer "${name} <${email}>")
     string(REGEX REPLACE "/+$" "" homepage "${homepage}")
 
@@ -180,11 +184,14 @@ function(zentu_write_release_metadata source_dir output_dir version homepage nam
     if(NOT homepage STREQUAL "")
         set(source_line "Source: ${homepage}\n")
     endif()
+    set(contact_line "")
+    if(NOT bug_tracker STREQUAL "")
+        set(contact_line "Upstream-Contact: ${bug_tracker}\n")
+    endif()
     zentu_write_if_changed(${output_dir}/copyright
 "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 Upstream-Name: ConvertFromZentu
-Upstream-Contact: ${maintainer}
-${source_line}
+${contact_line}${source_line}
 Files: *
 Copyright: ${holder}
 License: Expat
@@ -205,6 +212,10 @@ ${text}")
   </screenshots>
 ")
     endif()
+    if(NOT bug_tracker STREQUAL "")
+        zentu_xml_escape("${bug_tracker}" escaped)
+        string(APPEND ZENTU_METAINFO_URL "  <url type=\"bugtracker\">${escaped}</url>\n")
+    endif()
     zentu_xml_escape("${name}" ZENTU_METAINFO_DEVELOPER)
     set(ZENTU_METAINFO_RELEASES "${ZENTU_RELEASES_APPSTREAM}")
     configure_file(${source_dir}/packaging/io.github.convertfromzentu.metainfo.xml.in
@@ -213,5 +224,5 @@ endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
     zentu_write_release_metadata("${SOURCE_DIR}" "${OUTPUT_DIR}" "${VERSION}" "${HOMEPAGE}"
-                                 "${MAINTAINER_NAME}" "${MAINTAINER_EMAIL}")
+                                 "${BUG_TRACKER}" "${MAINTAINER_NAME}" "${MAINTAINER_EMAIL}")
 endif()

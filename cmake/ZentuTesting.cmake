@@ -73,12 +73,18 @@ endfunction()
 # The end-to-end tests of a window drive the real program in one X session of this build (Xvfb
 # and openbox, scripts/x-session.sh), started before the first of them and ended after the last.
 # They are labelled e2e, run one at a time (they share the display's keyboard and mouse), and
-# save their screenshots in <build>/e2e/screenshots.
+# save their screenshots in <build>/e2e/screenshots. They are built only with
+# ZENTU_BUILD_E2E_TESTS, so that a plain build's tests need no X server, window manager or X11
+# library: without it there is no X session fixture, and a folder of end-to-end tests is not
+# added at all.
 set(ZENTU_E2E_DIR ${CMAKE_BINARY_DIR}/e2e)
 set(ZENTU_X_SESSION_DIR ${ZENTU_E2E_DIR}/x)
 set(ZENTU_X_SESSION_SCRIPT ${PROJECT_SOURCE_DIR}/scripts/x-session.sh)
 
 function(zentu_x_session_fixture)
+    if(NOT ZENTU_BUILD_E2E_TESTS)
+        message(FATAL_ERROR "the end-to-end tests are built only with -DZENTU_BUILD_E2E_TESTS=ON")
+    endif()
     if(TEST x_session_start)
         return()
     endif()

@@ -6,6 +6,13 @@
 configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/ConvertFromZentu.manifest.in
                ${CMAKE_BINARY_DIR}/windows-resources/ConvertFromZentu.manifest @ONLY)
 
+# The copyright notice of LICENSE, which both programs carry as their LegalCopyright.
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE ZENTU_LEGAL_COPYRIGHT REGEX "^Copyright \\(c\\) [^\"]+$"
+     LIMIT_COUNT 1)
+if(NOT ZENTU_LEGAL_COPYRIGHT)
+    message(FATAL_ERROR "${PROJECT_SOURCE_DIR}/LICENSE has no \"Copyright (c) ...\" line")
+endif()
+
 function(zentu_add_windows_resources target description)
     set(resources ${PROJECT_SOURCE_DIR}/packaging/windows)
     set(generated ${CMAKE_BINARY_DIR}/windows-resources/${target})
@@ -13,6 +20,7 @@ function(zentu_add_windows_resources target description)
 "#define ZENTU_FILE_DESCRIPTION \"${description}\"
 #define ZENTU_ORIGINAL_FILENAME \"$<TARGET_FILE_NAME:${target}>\"
 #define ZENTU_VERSION_TEXT \"${PROJECT_VERSION}\"
+#define ZENTU_LEGAL_COPYRIGHT \"${ZENTU_LEGAL_COPYRIGHT}\"
 #define ZENTU_VERSION_MAJOR ${PROJECT_VERSION_MAJOR}
 #define ZENTU_VERSION_MINOR ${PROJECT_VERSION_MINOR}
 #define ZENTU_VERSION_PATCH ${PROJECT_VERSION_PATCH}

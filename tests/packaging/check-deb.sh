@@ -45,6 +45,22 @@ grep -q 'ConvertFromZentu$' <<<"$(dpkg-deb -c "$companion_deb")" &&
 grep -q 'bin/convert-from-zentu$' <<<"$(dpkg-deb -c "$window_deb")" &&
     fail "the window's package holds the companion"
 
+# What dpkg would say: each folder rwxr-xr-x and each file rw-r--r-- or, a program, rwxr-xr-x,
+# owned by root, whatever the umask of the build; and the Installed-Size that dpkg-gencontrol
+# computes, each file's size in KiB rounded up (at least 1) and 1 for any other entry.
+for deb in "$companion_deb" "$window_deb"; do
+    name=$(basename "$deb")
+    odd=$(dpkg-deb -c "$deb" | grep -Ev '^(drwxr-xr-x|-rw-r--r--|-rwxr-xr-x) root/root ') &&
+        fail "$name holds entries of other modes or owners: $odd"
+    odd=$(ar tv "$deb" | grep -v '^rw-r--r-- 0/0 ') && fail "$name has members of other modes: $odd"
+    computed=$(dpkg-deb -c "$deb" | awk '
+        /^-/ { size = int(($3 + 1023) / 1024); total += size > 0 ? size : 1; next }
+        { total += 1 }
+        END { print total }')
+    said=$(dpkg-deb -f "$deb" Installed-Size)
+    [ "$said" = "$computed" ] || fail "$name says Installed-Size $said, dpkg computes $computed"
+done
+
 # depended DEB FIELD: the package names in the field FIELD of DEB, one a line.
 depended() {
     dpkg-deb -f "$1" "$2" | tr ',|' '\n\n' | sed 's/^ *//; s/ .*//' | grep -v '^$' || true
@@ -88,6 +104,16 @@ for program in "$root/usr/bin/convert-from-zentu" "$root/usr/bin/ConvertFromZent
 done
 grep -q '__[a-z]*_chk@' <<<"$(readelf --dyn-syms -W "$root/usr/bin/convert-from-zentu")" ||
     fail "convert-from-zentu calls no fortified function"
+# What the README says of the hardening is what Debian's hardening-check finds.
+for program in "$root/usr/bin/convert-from-zentu" "$root/usr/bin/ConvertFromZentu"; do
+    report=$(LC_ALL=C hardening-check "$program" || true)
+    expected=("Position Independent Executable: yes" "Stack protected: yes"
+              "Read-only relocations: yes" "Immediate binding: yes")
+    [[ $program == */convert-from-zentu ]] && expected+=("Fortify Source functions: yes")
+    for line in "${expected[@]}"; do
+        grep -qF " $line" <<<"$report" || fail "hardening-check does not find \"$line\": $report"
+    done
+done
 
 # The metadata name this version, from the one changelog, and the MIT licence.
 version=$(dpkg-deb -f "$companion_deb" Version)
@@ -99,6 +125,10 @@ for docs in "$root"/usr/share/doc/convert-from-zentu "$root"/usr/share/doc/conve
 done
 grep -qF "<release version=\"$version\"" "$root/$metainfo" || fail "the metainfo lacks release $version"
 grep -qF '<project_license>MIT</project_license>' "$root/$metainfo" || fail "the metainfo names no licence"
+# The metainfo provides what its package ships, the window only.
+provided=$(grep -o '<binary>[^<]*</binary>' "$root/$metainfo")
+[ "$provided" = "<binary>ConvertFromZentu</binary>" ] ||
+    fail "the metainfo provides other programs than the window: $provided"
 
 [[ "$("$root/usr/bin/convert-from-zentu" --version)" == *"$version"* ]] ||
     fail "the companion does not report $version"
@@ -117,6 +147,12 @@ cmp -s "$log" "$root/corrected.log" || fail "the log is not the corrected one"
 frequency=$(od -An -tx1 -j64 -N8 "$log" | tr -d ' \n')
 [ "$frequency" = "00000000f0b37a41" ] || fail "frequency bytes are $frequency"
 cmp -s "$log.old" "$root/original.log" || fail "the backup is not the original log"
+
+# The manual pages: mandoc has nothing to say about them (a date it can read, among the rest).
+for page in "$root"/usr/share/man/man1/*.1.gz; do
+    lint=$(gzip -dc "$page" | mandoc -Tlint -W all 2>&1) || true
+    [ -z "$lint" ] || fail "mandoc on $(basename "$page"): $lint"
+done
 
 desktop-file-validate "$root/usr/share/applications/convert-from-zentu.desktop" ||
     fail "the desktop entry does not validate"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the packages of BUILD_DIR a second time from the same source in a folder of their own
-# (BUILD_DIR/reproduced), only what they need, and checks that both builds made the same bytes:
-# the packages and, for Windows, both programs.
+# elsewhere, at umask 002 (folders and files writable by the group), only what they need, and
+# checks that both builds made the same bytes: the packages and, for Windows, both programs.
 #
 #   check-reproducible.sh SOURCE_DIR BUILD_DIR SOURCE_DATE_EPOCH CMAKE_ARGUMENTS...
 #
@@ -12,9 +12,9 @@ source_dir=$1
 first=$2
 export SOURCE_DATE_EPOCH=$3
 shift 3
-second=$first/reproduced
+second=$(mktemp -d "${TMPDIR:-/tmp}/zentu-reproduced.XXXXXX")
 
-rm -rf "$second"
+umask 002
 cmake -S "$source_dir" -B "$second" "$@" >/dev/null
 cmake --build "$second"
 (cd "$second" && cpack >/dev/null)
@@ -35,7 +35,7 @@ for artifact in "${artifacts[@]}"; do
     cmp "$first/$artifact" "$second/$artifact" || differ=1
 done
 if [ "$differ" -ne 0 ]; then
-    echo "error: two builds of one source made different files" >&2
+    echo "error: two builds of one source made different files (the second is in $second)" >&2
     exit 1
 fi
 rm -rf "$second"

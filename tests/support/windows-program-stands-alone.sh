@@ -5,6 +5,8 @@
 #
 #   windows-program-stands-alone.sh PROGRAM [ARGS...]
 set -euo pipefail
+# The checks read the tools' English output.
+export LC_ALL=C
 program=$1
 shift
 system_dlls='^(kernel32|user32|gdi32|comctl32|comdlg32|ole32|oleacc|oleaut32|msvcrt|advapi32|shell32)\.dll$'
@@ -28,6 +30,8 @@ resources=$(x86_64-w64-mingw32-windres -i "$program" -O rc 2>/dev/null)
 for resource in MAINICON VERSIONINFO RT_MANIFEST; do
     grep -q "$resource" <<<"$resources" || { echo "error: $program has no $resource resource" >&2; exit 1; }
 done
+grep -q 'VALUE "LegalCopyright", "Copyright (c) [0-9]' <<<"$resources" ||
+    { echo "error: the version resource of $program has no copyright notice" >&2; exit 1; }
 if [ $# -gt 0 ]; then
     source "$(dirname "$0")/../../scripts/wine.sh"
     timeout 60 "$wine" "$program" "$@"

@@ -1,0 +1,73 @@
+# Makes the files of a release in OUTPUT_DIR, and nothing else there:
+#
+#   convert-from-zentu-VERSION.tar.gz       the source of the commit checked out (git archive),
+#                                           in the folder convert-from-zentu-VERSION/
+#   convert-from-zentu_VERSION_ARCH.deb     the Debian packages of the build in BUILD_DIR
+#   convert-from-zentu-qt_VERSION_ARCH.deb
+#   ConvertFromZentu-VERSION-windows.zip    the Windows programs, cross-built beside BUILD_DIR
+#   SHA256SUMS                              the SHA-256 of each, as sha256sum -c reads them
+#
+#   cmake -DSOURCE_DIR=... -DBUILD_DIR=... -DOUTPUT_DIR=... -DVERSION=... -DGIT=...
+#         -DGENERATOR=... -DCPACK=... -P packaging/MakeRelease.cmake
+cmake_policy(VERSION 3.25)
+foreach(variable SOURCE_DIR BUILD_DIR OUTPUT_DIR VERSION GENERATOR CPACK)
+    if(NOT ${variable})
+        message(FATAL_ERROR "MakeRelease.cmake needs -D${variable}=...")
+    endif()
+endforeach()
+if(NOT GIT OR NOT EXISTS ${SOURCE_DIR}/.git)
+    message(FATAL_ERROR "a release is made from a git checkout, and ${SOURCE_DIR} is none "
+                        "(or git is missing)")
+endif()
+
+# run(COMMAND...): runs the command, stopping at its failure.
+function(run)
+    execute_process(COMMAND ${ARGN} COMMAND_ERROR_IS_FATAL ANY)
+endfunction()
+
+file(REMOVE_RECURSE ${OUTPUT_DIR})
+file(MAKE_DIRECTORY ${OUTPUT_DIR})
+set(work ${BUILD_DIR}/release-build)
+
+# The source: what is committed, never the build tree.
+execute_process(COMMAND ${GIT} -C ${SOURCE_DIR} status --porcelain --untracked-files=normal
+                OUTPUT_VARIABLE changes COMMAND_ERROR_IS_FATAL ANY)
+if(NOT changes STREQUAL "")
+    message(WARNING "${SOURCE_DIR} has changes that are not committed: the source tarball holds "
+                    "the last commit only, the packages are built from the files as they are")
+endif()
+set(tarball convert-from-zentu-${VERSION}.tar.gz)
+run(${GIT} -C ${SOURCE_DIR} archive --format=tar.gz --prefix=convert-from-zentu-${VERSION}/
+    -o ${OUTPUT_DIR}/${tarball} HEAD)
+
+# The Debian packages of this build.
+file(REMOVE_RECURSE ${work}/deb)
+run(${CPACK} --config ${BUILD_DIR}/CPackConfig.cmake -B ${work}/deb)
+file(GLOB debs ${work}/deb/*.deb)
+list(LENGTH debs count)
+if(NOT count EQUAL 2)
+    message(FATAL_ERROR "cpack made ${count} Debian packages, not the companion's and the "
+                        "window's (is the window built, ZENTU_BUILD_GUI?): ${debs}")
+endif()
+file(COPY ${debs} DESTINATION ${OUTPUT_DIR})
+
+# The Windows ZIP, from a cross-build of the same source with what the ZIP needs only.
+run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${work}/windows -G ${GENERATOR}
+    -DCMAKE_TOOLCHAIN_FILE=${SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
+    -DZENTU_BUILD_TESTS=OFF -DZENTU_BUILD_BENCH=OFF -DZENTU_TEST_PACKAGE=OFF)
+run(${CMAKE_COMMAND} --build ${work}/windows)
+file(REMOVE_RECURSE ${work}/zip)
+run(${CPACK} --config ${work}/windows/CPackConfig.cmake -B ${work}/zip)
+file(GLOB zips ${work}/zip/*.zip)
+file(COPY ${zips} DESTINATION ${OUTPUT_DIR})
+
+# The checksums, in the C locale's order of the names.
+file(GLOB files RELATIVE ${OUTPUT_DIR} ${OUTPUT_DIR}/*)
+list(SORT files)
+set(sums "")
+foreach(name IN LISTS files)
+    file(SHA256 ${OUTPUT_DIR}/${name} hash)
+    string(APPEND sums "${hash}  ${name}\n")
+endforeach()
+file(WRITE ${OUTPUT_DIR}/SHA256SUMS "${sums}")
+message(STATUS "The release files of ${VERSION} are in ${OUTPUT_DIR}:\n${sums}")

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Makes the release files of BUILD_DIR (its target release) and checks them: exactly the source
+# tarball, both Debian packages, the Windows ZIP and SHA256SUMS, the checksums verifying, the
+# tarball holding the source in convert-from-zentu-VERSION/ and nothing of a build, and the
+# packages the same as those of the build.
+#
+#   check-release.sh CMAKE BUILD_DIR VERSION
+set -euo pipefail
+cmake=$1
+build=$2
+version=$3
+release=$build/release
+
+fail() {
+    echo "release test failed: $*" >&2
+    exit 1
+}
+
+"$cmake" --build "$build" --target release
+
+arch=$(dpkg --print-architecture)
+expected="ConvertFromZentu-$version-windows.zip
+SHA256SUMS
+convert-from-zentu-$version.tar.gz
+convert-from-zentu-qt_${version}_$arch.deb
+convert-from-zentu_${version}_$arch.deb"
+actual=$(cd "$release" && LC_ALL=C ls -A)
+[ "$actual" = "$expected" ] || fail "the release holds other files than expected: $actual"
+
+(cd "$release" && sha256sum -c SHA256SUMS) || fail "the release files do not match SHA256SUMS"
+[ "$(wc -l <"$release/SHA256SUMS")" -eq 4 ] || fail "SHA256SUMS does not name the four files"
+
+tarball=$release/convert-from-zentu-$version.tar.gz
+members=$(tar -tzf "$tarball")
+outside=$(grep -v "^convert-from-zentu-$version/" <<<"$members") &&
+    fail "the tarball holds files outside convert-from-zentu-$version/: $outside"
+for file in CMakeLists.txt CMakePresets.json CHANGELOG.md LICENSE SECURITY.md RELEASING.md; do
+    grep -qx "convert-from-zentu-$version/$file" <<<"$members" || fail "the tarball lacks $file"
+done
+built=$(grep -E "^convert-from-zentu-$version/(build|out)/|\.(deb|zip|o)$" <<<"$members") &&
+    fail "the tarball holds what a build makes: $built"
+
+for deb in "$release"/*.deb; do
+    cmp "$deb" "$build/$(basename "$deb")" ||
+        fail "$(basename "$deb") is not the package of the build"
+done
+echo "release test passed:"
+cat "$release/SHA256SUMS"
