@@ -7,6 +7,8 @@
 #include "StopSignals.h"
 #include "WindowFont.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -16,8 +18,21 @@
 
 namespace zentu {
 
+namespace {
+
+// A plain widget is a mere pane to a screen reader. The form is the tool's window: a screen
+// reader announces it as one, named by its caption.
+QAccessibleInterface *formAccessible(const QString &, QObject *object) {
+    auto *form = qobject_cast<TForm1 *>(object);
+    return form ? new QAccessibleWidget(form, QAccessible::Window) : nullptr;
+}
+
+} // namespace
+
 TForm1::TForm1(QWidget *parent, FileSystem &fileSystem)
     : QWidget(parent), m_fileSystem(fileSystem) {
+    static const bool accessibleAsAWindow = (QAccessible::installFactory(formAccessible), true);
+    static_cast<void>(accessibleAsAWindow);
     ui.setupUi(this);
     // A plain title bar: no system menu and no minimise, maximise or close buttons. Being a
     // window and not a dialog, it has no default button and Escape does nothing; the buttons
