@@ -5,6 +5,8 @@
 #include "LogFixtures.h"
 #include "MainUnit.h"
 #include "ModalBoxWatcher.h"
+#include "PlatformChoice.h"
+#include "ProgramTitle.h"
 #include "TApplication.h"
 #include "TFilenameEdit.h"
 
@@ -19,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -146,6 +149,69 @@ private slots:
         }
         const std::string title = applicationTitle("/usr/bin/ConvertFromZentu", AsciiCase);
         QCOMPARE(classes, QStringList{QString::fromStdString(title)});
+    }
+
+    // The title comes from the program's file name as the locale reads it (here UTF-8, which Qt
+    // makes of a plain C locale), whatever its bytes: a byte that is no character of it is
+    // U+FFFD, and the rule's other steps apply to the rest.
+    void titleComesFromTheProgramsBytes_data() {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("plain") << QByteArray("/usr/bin/ConvertFromZentu") << "Convertfromzentu";
+        QTest::newRow("UTF-8") << QByteArray("/opt/\xc3\x84RGER.TOOL") << "\u00c4rger";
+        QTest::newRow("no UTF-8") << QByteArray("/opt/\xc4RGER") << "\ufffdrger";
+        QTest::newRow("no UTF-8 first, then a period")
+            << QByteArray("/opt/\xc4\xd6L.X") << "\ufffd\ufffdl";
+        QTest::newRow("cut off at the end") << QByteArray("/opt/Z\xc3") << "Z\ufffd";
+        QTest::newRow("no UTF-8 in the folder") << QByteArray("/\xff/Tool.x") << "Tool";
+    }
+    void titleComesFromTheProgramsBytes() {
+        QFETCH(QByteArray, path);
+        QFETCH(QString, title);
+        QCOMPARE(programTitle(path.toStdString()), title);
+    }
+
+    // X through Xwayland where a Wayland session has it and the user chose no platform; what the
+    // user chose, or Qt's own choice, anywhere else.
+    void platformIsXwaylandWhereThereIsOne_data() {
+        QTest::addColumn<QByteArray>("chosen");
+        QTest::addColumn<QByteArray>("wayland");
+        QTest::addColumn<QByteArray>("x");
+        QTest::addColumn<QByteArray>("platform");
+        QTest::newRow("Wayland with Xwayland") << QByteArray() << QByteArray("wayland-0")
+                                               << QByteArray(":0") << QByteArray("xcb;wayland");
+        QTest::newRow("chosen empty") << QByteArray("") << QByteArray("wayland-0")
+                                      << QByteArray(":0") << QByteArray("xcb;wayland");
+        QTest::newRow("Wayland chosen") << QByteArray("wayland") << QByteArray("wayland-0")
+                                        << QByteArray(":0") << QByteArray("wayland");
+        QTest::newRow("Wayland without Xwayland")
+            << QByteArray() << QByteArray("wayland-0") << QByteArray() << QByteArray();
+        QTest::newRow("X") << QByteArray() << QByteArray() << QByteArray(":0") << QByteArray();
+    }
+    void platformIsXwaylandWhereThereIsOne() {
+        QFETCH(QByteArray, chosen);
+        QFETCH(QByteArray, wayland);
+        QFETCH(QByteArray, x);
+        QFETCH(QByteArray, platform);
+        const QList<QByteArray> names{"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"};
+        QList<std::optional<QByteArray>> before;
+        for (const QByteArray &name : names)
+            before << (qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name))
+                                                       : std::nullopt);
+        const auto set = [](const char *name, const QByteArray &value) {
+            if (value.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        };
+        set("QT_QPA_PLATFORM", chosen);
+        set("WAYLAND_DISPLAY", wayland);
+        set("DISPLAY", x);
+        preferXwayland();
+        const QByteArray after = qgetenv("QT_QPA_PLATFORM");
+        for (qsizetype i = 0; i < names.size(); ++i)
+            set(names[i], before[i].value_or(QByteArray()));
+        QCOMPARE(after, platform.isNull() ? chosen : platform);
     }
 
     // A missing log: the report with the stop icon; afterwards the window converts as before.
