@@ -34,9 +34,10 @@ TForm1::TForm1(QWidget *parent, FileSystem &fileSystem)
     static const bool accessibleAsAWindow = (QAccessible::installFactory(formAccessible), true);
     static_cast<void>(accessibleAsAWindow);
     ui.setupUi(this);
-    // A plain title bar: no system menu and no minimise, maximise or close buttons. Being a
-    // window and not a dialog, it has no default button and Escape does nothing; the buttons
-    // are auto-default only so that Enter presses the focused one.
+    // A plain title bar: no system menu and no minimise, maximise or close buttons (a window
+    // manager that then would not close the window gets its close function back, see
+    // CloseFunction). Being a window and not a dialog, it has no default button and Escape does
+    // nothing; the buttons are auto-default only so that Enter presses the focused one.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
     const int buttonMargin = 2 * style()->pixelMetric(QStyle::PM_ButtonMargin);
