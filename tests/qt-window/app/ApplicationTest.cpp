@@ -12,7 +12,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -240,6 +242,49 @@ private slots:
         QVERIFY(watcher.came());
         QCOMPARE(watcher.text, QStringLiteral("All right!"));
         QCOMPARE(watcher.icon, QMessageBox::NoIcon);
+    }
+
+    // A missing log with a 200-letter name whose backup exists: the report names the backup in
+    // full and fits the screen's work area, every line of its text inside the box, though the
+    // name has no blank to wrap at.
+    void longReportFitsTheScreen() {
+        QTemporaryDir temp;
+        const QString log = temp.filePath(QString(210, u'z') + QStringLiteral(".log"));
+        test::writeFile(QFile::encodeName(log + ".old").toStdString(), test::Bytes{1, 2, 3});
+        TForm1 form;
+        showActive(form);
+        QTest::keyClicks(form.findChild<TFilenameEdit *>(), log);
+
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QRect box;
+        QRect text;
+        bool textShownWhole = false;
+        ModalBoxWatcher watcher([&](QWidget *shown) {
+            box = shown->frameGeometry();
+            for (auto *label : shown->findChildren<QLabel *>()) {
+                if (!label->isVisible() ||
+                    label->text() != qobject_cast<QMessageBox *>(shown)->text())
+                    continue;
+                text = QRect(label->mapTo(shown, QPoint()), label->size());
+                textShownWhole = shown->rect().contains(text) &&
+                                 label->height() >= label->heightForWidth(label->width());
+            }
+            ModalBoxWatcher::pressKey(shown, Qt::Key_Return);
+        });
+        QTest::mouseClick(button(form, "Convert"), Qt::LeftButton);
+        QVERIFY(watcher.came());
+        QCOMPARE(watcher.text, QStringLiteral("File not found. Its backup is at ") + log +
+                                   QStringLiteral(".old."));
+        QVERIFY2(area.contains(box), qPrintable(QStringLiteral("box %1x%2 at %3,%4")
+                                                    .arg(box.width())
+                                                    .arg(box.height())
+                                                    .arg(box.x())
+                                                    .arg(box.y())));
+        QVERIFY2(textShownWhole, qPrintable(QStringLiteral("text %1x%2 at %3,%4")
+                                                .arg(text.width())
+                                                .arg(text.height())
+                                                .arg(text.x())
+                                                .arg(text.y())));
     }
 
     // The click handler hands the failure to the report itself: nothing leaves it, so no
