@@ -2,9 +2,12 @@
 // show: where the window manager puts the whole window, the names it knows it by, its close
 // request, and typing with AltGr on another keyboard layout. The window's own behaviour (layout,
 // focus path, keys, boxes, browse dialog, conversions) is what the QtTest suites test.
+#include "Centring.h"
+#include "EnvironmentVariable.h"
 #include "LogFixtures.h"
 #include "RunningProgram.h"
 #include "SampleLog.h"
+#include "Shell.h"
 #include "TempDir.h"
 #include "WindowLayout.h"
 #include "WindowTexts.h"
@@ -31,32 +34,6 @@ const std::string MainCaption(texts::Caption);
 // A log name of 200 letters and more, without a blank.
 const std::string LongLogName = std::string(200, 'z') + ".log";
 
-// The window tool: the environment's ZENTU_WINDOW_TOOL, else ConvertFromZentu beside the test
-// program.
-std::string toolPath() {
-    if (const char *path = std::getenv("ZENTU_WINDOW_TOOL"); path && *path)
-        return path;
-    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "ConvertFromZentu")
-        .string();
-}
-
-std::string quoted(const std::string &text) {
-    std::string out = "'";
-    for (char c : text)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-// Runs an X tool (xdotool, setxkbmap, import); true when it succeeded.
-bool x(const std::string &command) {
-    return std::system(command.c_str()) == 0;
-}
-
-std::filesystem::path screenshots() {
-    std::filesystem::create_directories("screenshots");
-    return "screenshots";
-}
-
 // The keyboard layout, put back to US when the object goes.
 class KeyboardLayout {
 public:
@@ -68,28 +45,6 @@ public:
 
 private:
     bool m_set;
-};
-
-// An environment variable set for the object's lifetime, then put back.
-class EnvironmentVariable {
-public:
-    EnvironmentVariable(const char *name, const std::string &value) : m_name(name) {
-        if (const char *before = std::getenv(name))
-            m_before = before;
-        setenv(name, value.c_str(), 1);
-    }
-    ~EnvironmentVariable() {
-        if (m_before)
-            setenv(m_name, m_before->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-    EnvironmentVariable(const EnvironmentVariable &) = delete;
-    EnvironmentVariable &operator=(const EnvironmentVariable &) = delete;
-
-private:
-    const char *m_name;
-    std::optional<std::string> m_before;
 };
 
 class QtWindowUnderAWindowManager : public testing::Test {
@@ -117,34 +72,8 @@ protected:
             << "no screenshot " << name;
     }
 
-    // Whether the window, frame included, comes to sit centred on the screen to the pixel within
-    // 2 s: the window manager frames it as it comes up.
     testing::AssertionResult centredOnTheScreen(unsigned long window) {
-        long dx = 0, dy = 0;
-        std::optional<XScreen::Geometry> inside;
-        std::optional<XScreen::FrameExtents> frame;
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            frame = m_screen.frameExtents(window);
-            inside = m_screen.geometry(window);
-            if (frame && inside) {
-                // Twice the offset of the whole window's centre from the screen's.
-                dx = 2 * (inside->x - frame->left) + inside->width + frame->left + frame->right -
-                     m_screen.width();
-                dy = 2 * (inside->y - frame->top) + inside->height + frame->top + frame->bottom -
-                     m_screen.height();
-                if (std::labs(dx) <= 1 && std::labs(dy) <= 1)
-                    return testing::AssertionSuccess();
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        auto failure = testing::AssertionFailure()
-                       << "the whole window's centre is off the screen's by (" << dx << ", " << dy
-                       << ") half pixels";
-        if (inside && frame)
-            failure << ": its inside is " << inside->width << "x" << inside->height << " at "
-                    << inside->x << "," << inside->y << ", its frame " << frame->left << ","
-                    << frame->right << "," << frame->top << "," << frame->bottom;
-        return failure;
+        return e2e::centredOnTheScreen(m_screen, window);
     }
 
     // The log at path is now its correction, with the untouched log as its backup.
