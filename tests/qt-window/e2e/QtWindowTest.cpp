@@ -16,12 +16,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -190,6 +192,35 @@ TEST_F(QtWindowUnderAWindowManager, ProgramNameThatIsNoUtf8GivesATitle) {
     ASSERT_NE(box, 0ul) << "no failure report captioned with the program's title";
     ASSERT_TRUE(x("xdotool key Return"));
     EXPECT_TRUE(m_screen.waitUntilGone(box)) << "Enter did not dismiss the failure report";
+}
+
+// A screen reader, reading the window through AT-SPI, finds a window named by its caption, the
+// field named by its label, and each button by its name, the browse button "Browse" though it
+// shows only its bitmap.
+TEST_F(QtWindowUnderAWindowManager, ScreenReaderNamesEveryControl) {
+    if (!x("command -v dbus-run-session >/dev/null && /usr/bin/python3 -c 'import pyatspi' "
+           "2>/dev/null"))
+        GTEST_SKIP() << "no AT-SPI here: dbus-run-session or python3-pyatspi is missing";
+    const std::optional<std::string> tree =
+        output("dbus-run-session -- " + quoted(ZENTU_READ_ACCESSIBLE) + " " +
+               quoted(ApplicationTitle) + " " + quoted(toolPath()) + " 2>/dev/null");
+    ASSERT_TRUE(tree) << "the window could not be read through AT-SPI";
+    // Depth, role and name of every object, depth first; the accessibility bus's daemons may
+    // say a word of their own on the same output.
+    std::istringstream lines(*tree);
+    std::string read;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && std::isdigit(static_cast<unsigned char>(line.front())))
+            read += line + "\n";
+    }
+    EXPECT_EQ(read, "0\tapplication\tConvertfromzentu\n"
+                    "1\tframe\tCorrect log file Zentu test\n"
+                    "2\tfiller\t\n"
+                    "3\tlabel\tLog to correct :\n"
+                    "3\ttext\tLog to correct :\n"
+                    "4\tpush button\tBrowse\n"
+                    "3\tpush button\tConvert\n"
+                    "3\tpush button\tExit\n");
 }
 
 // AltGr still types: a log whose name holds an @, typed with AltGr+Q on a German keyboard,

@@ -1,5 +1,6 @@
 #include "Shell.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace zentu::e2e {
@@ -20,6 +21,19 @@ std::string quoted(const std::string &text) {
 
 bool x(const std::string &command) {
     return std::system(command.c_str()) == 0;
+}
+
+std::optional<std::string> output(const std::string &command) {
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return std::nullopt;
+    std::string text;
+    char buffer[4096];
+    for (std::size_t read; (read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        text.append(buffer, read);
+    if (pclose(pipe) != 0)
+        return std::nullopt;
+    return text;
 }
 
 std::filesystem::path screenshots() {

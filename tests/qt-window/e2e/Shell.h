@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace zentu::e2e {
@@ -14,6 +15,9 @@ std::string quoted(const std::string &text);
 
 // Runs a shell command (xdotool, setxkbmap, import, a helper script); true when it succeeded.
 bool x(const std::string &command);
+
+// Runs a shell command; what it printed on standard output, or nothing when it failed.
+std::optional<std::string> output(const std::string &command);
 
 // The folder of the screenshots, made when it is not there.
 std::filesystem::path screenshots();
