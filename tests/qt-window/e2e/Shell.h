@@ -13,7 +13,8 @@ std::string toolPath();
 // text as one word of a shell command.
 std::string quoted(const std::string &text);
 
-// Runs a shell command (xdotool, setxkbmap, import, a helper script); true when it succeeded.
+// Runs a shell command (xdotool, setxkbmap, import, a script of the tests); true when it
+// succeeded.
 bool x(const std::string &command);
 
 // Runs a shell command; what it printed on standard output, or nothing when it failed.
