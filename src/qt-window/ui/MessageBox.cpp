@@ -90,6 +90,9 @@ protected:
         grid->removeWidget(label);
         label->hide();
         grid->addWidget(m_text, row, column, rows, columns, Qt::AlignLeft | Qt::AlignVCenter);
+        // Shown now: the layout leaves out a child not yet shown, and Qt would show it only
+        // after the box is sized.
+        m_text->show();
         // As wide as its widest line and no wider than the wrap width, however much wider the
         // box is for its caption; beside the icon.
         m_text->setMinimumWidth(m_text->sizeHint().width());
