@@ -112,11 +112,12 @@ function(zentu_x_session_fixture)
     endif()
 endfunction()
 
-# zentu_add_e2e_test(NAME SOURCES ... [LIBRARIES ...])
+# zentu_add_e2e_test(NAME SOURCES ... [LIBRARIES ...] [FIXTURE NAME])
 # One GoogleTest program of end-to-end cases, each case its own CTest test NAME.<Suite>.<Case>,
-# run on the build's X session (and, for a Windows program, in its Wine prefix for windows).
+# run on the build's X session (and, for a Windows program, in its Wine prefix for windows), or
+# on the CTest fixture given, a session of another kind.
 function(zentu_add_e2e_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+    cmake_parse_arguments(ARG "" "FIXTURE" "SOURCES;LIBRARIES" ${ARGN})
     zentu_x_session_fixture()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest zentu_warnings)
@@ -126,6 +127,9 @@ function(zentu_add_e2e_test name)
     if(ZENTU_WINE_PREFIX)
         list(APPEND runner bash ${ZENTU_WINE_SCRIPT} window-run ${ZENTU_E2E_DIR}/wine)
         set(fixture wine_window)
+    endif()
+    if(ARG_FIXTURE)
+        set(fixture ${ARG_FIXTURE})
     endif()
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${runner}")
     # The cases are listed when CTest starts (under Wine that may make the prefix first).

@@ -1,7 +1,9 @@
 # A virtual X server with a window manager, as a desktop session has them: for the end-to-end
 # tests (a CTest fixture) and the launch benchmark.
 #
-#   scripts/x-session.sh start DIR      starts Xvfb and openbox for good, their state in DIR
+#   scripts/x-session.sh start DIR [WM] starts Xvfb and a window manager (openbox unless WM
+#                                       names metacity, mutter or xfwm4) for good, their state
+#                                       in DIR
 #   scripts/x-session.sh stop DIR       ends the session started in DIR
 #   scripts/x-session.sh run DIR CMD... runs CMD on the display of the session in DIR (on none
 #                                       when there is none, as when CTest lists the cases)
@@ -10,11 +12,35 @@
 
 x_session_pids=''
 
-# start_x_session DIR: starts Xvfb (1024x768, US keyboard) and openbox, with their logs in DIR,
-# and exports DISPLAY; fails when either does not come up within 30 seconds (a loaded machine
-# can take several).
+# start_window_manager WM LOG: starts the window manager WM on $DISPLAY in the background, its
+# output in LOG, and adds its processes to x_session_pids; the last one added is the window
+# manager.
+start_window_manager() {
+    local wm=$1 log=$2
+    case $wm in
+    openbox) openbox >"$log" 2>&1 & ;;
+    metacity) metacity >"$log" 2>&1 & ;;
+    xfwm4) xfwm4 --compositor=off >"$log" 2>&1 & ;;
+    mutter)
+        # mutter wants a session bus; this one lives as long as the session.
+        local bus
+        bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || return 1
+        x_session_pids="$(sed -n 2p <<<"$bus") $x_session_pids"
+        DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus") mutter --x11 >"$log" 2>&1 &
+        ;;
+    *)
+        echo "unknown window manager: $wm" >&2
+        return 1
+        ;;
+    esac
+    x_session_pids="$! $x_session_pids"
+}
+
+# start_x_session DIR [WM]: starts Xvfb (1024x768, US keyboard) and the window manager WM
+# (openbox by default), with their logs in DIR, and exports DISPLAY; fails when either does not
+# come up within 30 seconds (a loaded machine can take several).
 start_x_session() {
-    local dir=$1 display_file=$1/display
+    local dir=$1 wm=${2:-openbox} display_file=$1/display
     Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp 4>"$display_file" >"$dir/xvfb.log" 2>&1 &
     x_session_pids=$!
     for _ in $(seq 300); do
@@ -24,16 +50,16 @@ start_x_session() {
     [ -s "$display_file" ] || { echo "Xvfb did not come up (see $dir/xvfb.log)" >&2; return 1; }
     export DISPLAY=":$(head -n 1 "$display_file")"
     setxkbmap us
-    openbox >"$dir/openbox.log" 2>&1 &
-    local openbox=$!
-    x_session_pids="$openbox $x_session_pids"
+    command -v "$wm" >/dev/null || { echo "$wm is not installed" >&2; return 1; }
+    start_window_manager "$wm" "$dir/$wm.log" || return 1
+    local manager=${x_session_pids%% *}
     for _ in $(seq 300); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-        kill -0 "$openbox" 2>/dev/null || break
+        kill -0 "$manager" 2>/dev/null || break
         sleep 0.1
     done
-    echo "openbox did not come up on $DISPLAY:" >&2
-    cat "$dir/openbox.log" >&2
+    echo "$wm did not come up on $DISPLAY:" >&2
+    cat "$dir/$wm.log" >&2
     return 1
 }
 
@@ -49,7 +75,7 @@ stop_x_session() {
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     set -euo pipefail
     command=${1:-}
-    dir=${2:?usage: scripts/x-session.sh start|stop|run DIR [CMD...]}
+    dir=${2:?usage: scripts/x-session.sh start DIR [WM] | stop DIR | run DIR CMD...}
     case $command in
     start)
         # What a run that was cut short left behind goes first.
@@ -60,7 +86,7 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
         # session that does not come up (a display taken between Xvfb's choice and openbox's
         # start, say) is tried again on another display.
         for try in 1 2 3; do
-            start_x_session "$dir" </dev/null && break
+            start_x_session "$dir" "${3:-openbox}" </dev/null && break
             stop_x_session
             rm -f "$dir/display"
             [ "$try" -lt 3 ] || exit 1
@@ -87,7 +113,7 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
         exec "$@"
         ;;
     *)
-        echo "usage: scripts/x-session.sh start|stop|run DIR [CMD...]" >&2
+        echo "usage: scripts/x-session.sh start DIR [WM] | stop DIR | run DIR CMD..." >&2
         exit 2
         ;;
     esac

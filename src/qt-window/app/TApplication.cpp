@@ -1,8 +1,8 @@
 #include "TApplication.h"
 
-#include "ApplicationTitle.h"
 #include "FailureReportText.h"
 #include "MessageBox.h"
+#include "ProgramTitle.h"
 
 #include <QIcon>
 #include <QSettings>
@@ -22,24 +22,10 @@ void keepQtSettingsOffDisk() {
     }
 }
 
-QString fromLocal8Bit(std::string_view text) {
-    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// File names are in the locale's encoding, whose characters may take several bytes.
-const CharacterCase LocalCase{
-    [](std::string_view text) -> std::size_t {
-        return static_cast<std::size_t>(fromLocal8Bit(text).left(1).toLocal8Bit().size());
-    },
-    [](std::string_view text) { return fromLocal8Bit(text).toLower().toLocal8Bit().toStdString(); },
-};
-
 } // namespace
 
 TApplication::TApplication(int &argc, char **argv)
-    : QApplication(argc, argv),
-      m_title(QString::fromLocal8Bit(
-          applicationTitle(applicationFilePath().toLocal8Bit().toStdString(), LocalCase))) {
+    : QApplication(argc, argv), m_title(programTitle(runningProgramPath())) {
     keepQtSettingsOffDisk();
     // The title is the application name: it captions every box, and the platform may show it
     // for the taskbar entry. No display name is set, so Qt adds nothing to window captions.

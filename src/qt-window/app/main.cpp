@@ -1,4 +1,5 @@
 #include "MainUnit.h"
+#include "PlatformChoice.h"
 #include "StandardDescriptors.h"
 #include "TApplication.h"
 
@@ -6,6 +7,7 @@
 int main(int argc, char *argv[]) {
     zentu::ensureStandardDescriptors();
     zentu::ignoreFileSizeLimitSignal();
+    zentu::preferXwayland();
     zentu::TApplication application(argc, argv);
     zentu::TForm1 Form1;
     Form1.show();

@@ -7,6 +7,8 @@
 #include "StopSignals.h"
 #include "WindowFont.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -16,12 +18,26 @@
 
 namespace zentu {
 
+namespace {
+
+// A plain widget is a mere pane to a screen reader. The form is the tool's window: a screen
+// reader announces it as one, named by its caption.
+QAccessibleInterface *formAccessible(const QString &, QObject *object) {
+    auto *form = qobject_cast<TForm1 *>(object);
+    return form ? new QAccessibleWidget(form, QAccessible::Window) : nullptr;
+}
+
+} // namespace
+
 TForm1::TForm1(QWidget *parent, FileSystem &fileSystem)
     : QWidget(parent), m_fileSystem(fileSystem) {
+    static const bool accessibleAsAWindow = (QAccessible::installFactory(formAccessible), true);
+    static_cast<void>(accessibleAsAWindow);
     ui.setupUi(this);
-    // A plain title bar: no system menu and no minimise, maximise or close buttons. Being a
-    // window and not a dialog, it has no default button and Escape does nothing; the buttons
-    // are auto-default only so that Enter presses the focused one.
+    // A plain title bar: no system menu and no minimise, maximise or close buttons (a window
+    // manager that then would not close the window gets its close function back, see
+    // CloseFunction). Being a window and not a dialog, it has no default button and Escape does
+    // nothing; the buttons are auto-default only so that Enter presses the focused one.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
     const int buttonMargin = 2 * style()->pixelMetric(QStyle::PM_ButtonMargin);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CloseFunction.h"
 #include "FileSystem.h"
 #include "ui_MainUnit.h"
 
@@ -31,6 +32,7 @@ private:
     Ui::TForm1 ui;
     FileSystem &m_fileSystem;
     bool m_centredWithFrame = false;
+    CloseFunction m_closeFunction{*this};
 };
 
 } // namespace zentu

@@ -1,5 +1,7 @@
 #include "MessageBox.h"
 
+#include "BoxText.h"
+
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
@@ -72,20 +74,30 @@ protected:
         if (event->spontaneous())
             return;
         auto *label = findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        auto *grid = qobject_cast<QGridLayout *>(layout());
         const QRect area = workArea();
-        if (!label || !area.isValid())
+        if (!label || !grid || !area.isValid() || m_text)
             return;
+        // Qt's label lets a word wider than the box (a long path) run past its edge: the text is
+        // shown by one that wraps such a word too, in the same place and font.
         const int wrapWidth = QGuiApplication::primaryScreen()->geometry().width() / 2;
-        const QRect textRect = label->fontMetrics().boundingRect(
-            QRect(0, 0, wrapWidth, 0), Qt::AlignLeft | Qt::TextWordWrap, text());
-        const QMargins margins = label->contentsMargins();
+        m_text = new BoxText(text(), wrapWidth, this);
+        m_text->setFont(label->font());
+        m_text->setContentsMargins(label->contentsMargins());
+        m_text->setMargin(label->margin());
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
+        grid->removeWidget(label);
+        label->hide();
+        grid->addWidget(m_text, row, column, rows, columns, Qt::AlignLeft | Qt::AlignVCenter);
+        // Shown now: the layout leaves out a child not yet shown, and Qt would show it only
+        // after the box is sized.
+        m_text->show();
         // As wide as its widest line and no wider than the wrap width, however much wider the
         // box is for its caption; beside the icon.
-        const int extra = margins.left() + margins.right() + 2 * label->margin();
-        label->setWordWrap(true);
-        label->setMinimumWidth(textRect.width() + extra);
-        label->setMaximumWidth(wrapWidth + extra);
-        layout()->setAlignment(label, Qt::AlignLeft | Qt::AlignVCenter);
+        m_text->setMinimumWidth(m_text->sizeHint().width());
+        m_text->setMaximumWidth(wrapWidth + m_text->contentsMargins().left() +
+                                m_text->contentsMargins().right() + 2 * m_text->margin());
         layout()->activate();
         fitInto(area, layout()->totalMinimumSize().width());
         // The label's changes asked for a new layout, which Qt would answer by sizing the box
@@ -143,6 +155,8 @@ private:
     // earlier request; were the box placed for it, it would stay off centre whenever that move
     // is the last one the window manager heeds.
     QSize heldSize() const { return size().expandedTo(minimumSize()).boundedTo(maximumSize()); }
+
+    BoxText *m_text = nullptr;
 
     void centreOn(const QRect &area) {
         const QMargins frame = frameMargins();

@@ -21,6 +21,8 @@ TFilenameEdit::TFilenameEdit(QWidget *parent)
     m_button->setCursor(Qt::ArrowCursor);
     m_button->setIcon(QIcon(QStringLiteral(":/zentu/ui/folder-open.xpm")));
     m_button->setIconSize(QSize(14, 12));
+    // The button shows only its bitmap; a screen reader names it after the dialog it opens.
+    m_button->setAccessibleName(QString::fromLatin1(texts::BrowseTitle));
     connect(m_button, &QToolButton::clicked, this, [this] {
         setFocus(Qt::MouseFocusReason);
         browse();

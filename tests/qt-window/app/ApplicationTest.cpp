@@ -5,12 +5,16 @@
 #include "LogFixtures.h"
 #include "MainUnit.h"
 #include "ModalBoxWatcher.h"
+#include "PlatformChoice.h"
+#include "ProgramTitle.h"
 #include "TApplication.h"
 #include "TFilenameEdit.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -148,6 +153,69 @@ private slots:
         QCOMPARE(classes, QStringList{QString::fromStdString(title)});
     }
 
+    // The title comes from the program's file name as the locale reads it (here UTF-8, which Qt
+    // makes of a plain C locale), whatever its bytes: a byte that is no character of it is
+    // U+FFFD, and the rule's other steps apply to the rest.
+    void titleComesFromTheProgramsBytes_data() {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("plain") << QByteArray("/usr/bin/ConvertFromZentu") << "Convertfromzentu";
+        QTest::newRow("UTF-8") << QByteArray("/opt/\xc3\x84RGER.TOOL") << "\u00c4rger";
+        QTest::newRow("no UTF-8") << QByteArray("/opt/\xc4RGER") << "\ufffdrger";
+        QTest::newRow("no UTF-8 first, then a period")
+            << QByteArray("/opt/\xc4\xd6L.X") << "\ufffd\ufffdl";
+        QTest::newRow("cut off at the end") << QByteArray("/opt/Z\xc3") << "Z\ufffd";
+        QTest::newRow("no UTF-8 in the folder") << QByteArray("/\xff/Tool.x") << "Tool";
+    }
+    void titleComesFromTheProgramsBytes() {
+        QFETCH(QByteArray, path);
+        QFETCH(QString, title);
+        QCOMPARE(programTitle(path.toStdString()), title);
+    }
+
+    // X through Xwayland where a Wayland session has it and the user chose no platform; what the
+    // user chose, or Qt's own choice, anywhere else.
+    void platformIsXwaylandWhereThereIsOne_data() {
+        QTest::addColumn<QByteArray>("chosen");
+        QTest::addColumn<QByteArray>("wayland");
+        QTest::addColumn<QByteArray>("x");
+        QTest::addColumn<QByteArray>("platform");
+        QTest::newRow("Wayland with Xwayland") << QByteArray() << QByteArray("wayland-0")
+                                               << QByteArray(":0") << QByteArray("xcb;wayland");
+        QTest::newRow("chosen empty") << QByteArray("") << QByteArray("wayland-0")
+                                      << QByteArray(":0") << QByteArray("xcb;wayland");
+        QTest::newRow("Wayland chosen") << QByteArray("wayland") << QByteArray("wayland-0")
+                                        << QByteArray(":0") << QByteArray("wayland");
+        QTest::newRow("Wayland without Xwayland")
+            << QByteArray() << QByteArray("wayland-0") << QByteArray() << QByteArray();
+        QTest::newRow("X") << QByteArray() << QByteArray() << QByteArray(":0") << QByteArray();
+    }
+    void platformIsXwaylandWhereThereIsOne() {
+        QFETCH(QByteArray, chosen);
+        QFETCH(QByteArray, wayland);
+        QFETCH(QByteArray, x);
+        QFETCH(QByteArray, platform);
+        const QList<QByteArray> names{"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"};
+        QList<std::optional<QByteArray>> before;
+        for (const QByteArray &name : names)
+            before << (qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name))
+                                                       : std::nullopt);
+        const auto set = [](const char *name, const QByteArray &value) {
+            if (value.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        };
+        set("QT_QPA_PLATFORM", chosen);
+        set("WAYLAND_DISPLAY", wayland);
+        set("DISPLAY", x);
+        preferXwayland();
+        const QByteArray after = qgetenv("QT_QPA_PLATFORM");
+        for (qsizetype i = 0; i < names.size(); ++i)
+            set(names[i], before[i].value_or(QByteArray()));
+        QCOMPARE(after, platform.isNull() ? chosen : platform);
+    }
+
     // A missing log: the report with the stop icon; afterwards the window converts as before.
     void missingLogIsReportedAndTheWindowStaysUsable() {
         QTemporaryDir temp;
@@ -174,6 +242,49 @@ private slots:
         QVERIFY(watcher.came());
         QCOMPARE(watcher.text, QStringLiteral("All right!"));
         QCOMPARE(watcher.icon, QMessageBox::NoIcon);
+    }
+
+    // A missing log with a 200-letter name whose backup exists: the report names the backup in
+    // full and fits the screen's work area, every line of its text inside the box, though the
+    // name has no blank to wrap at.
+    void longReportFitsTheScreen() {
+        QTemporaryDir temp;
+        const QString log = temp.filePath(QString(210, u'z') + QStringLiteral(".log"));
+        test::writeFile(QFile::encodeName(log + ".old").toStdString(), test::Bytes{1, 2, 3});
+        TForm1 form;
+        showActive(form);
+        QTest::keyClicks(form.findChild<TFilenameEdit *>(), log);
+
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QRect box;
+        QRect text;
+        bool textShownWhole = false;
+        ModalBoxWatcher watcher([&](QWidget *shown) {
+            box = shown->frameGeometry();
+            for (auto *label : shown->findChildren<QLabel *>()) {
+                if (!label->isVisible() ||
+                    label->text() != qobject_cast<QMessageBox *>(shown)->text())
+                    continue;
+                text = QRect(label->mapTo(shown, QPoint()), label->size());
+                textShownWhole = shown->rect().contains(text) &&
+                                 label->height() >= label->heightForWidth(label->width());
+            }
+            ModalBoxWatcher::pressKey(shown, Qt::Key_Return);
+        });
+        QTest::mouseClick(button(form, "Convert"), Qt::LeftButton);
+        QVERIFY(watcher.came());
+        QCOMPARE(watcher.text, QStringLiteral("File not found. Its backup is at ") + log +
+                                   QStringLiteral(".old."));
+        QVERIFY2(area.contains(box), qPrintable(QStringLiteral("box %1x%2 at %3,%4")
+                                                    .arg(box.width())
+                                                    .arg(box.height())
+                                                    .arg(box.x())
+                                                    .arg(box.y())));
+        QVERIFY2(textShownWhole, qPrintable(QStringLiteral("text %1x%2 at %3,%4")
+                                                .arg(text.width())
+                                                .arg(text.height())
+                                                .arg(text.x())
+                                                .arg(text.y())));
     }
 
     // The click handler hands the failure to the report itself: nothing leaves it, so no

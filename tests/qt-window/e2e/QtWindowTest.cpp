@@ -2,9 +2,12 @@
 // show: where the window manager puts the whole window, the names it knows it by, its close
 // request, and typing with AltGr on another keyboard layout. The window's own behaviour (layout,
 // focus path, keys, boxes, browse dialog, conversions) is what the QtTest suites test.
+#include "Centring.h"
+#include "EnvironmentVariable.h"
 #include "LogFixtures.h"
 #include "RunningProgram.h"
 #include "SampleLog.h"
+#include "Shell.h"
 #include "TempDir.h"
 #include "WindowLayout.h"
 #include "WindowTexts.h"
@@ -13,11 +16,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -27,32 +33,8 @@ namespace {
 
 const std::string ApplicationTitle = "Convertfromzentu";
 const std::string MainCaption(texts::Caption);
-
-// The window tool: the environment's ZENTU_WINDOW_TOOL, else ConvertFromZentu beside the test
-// program.
-std::string toolPath() {
-    if (const char *path = std::getenv("ZENTU_WINDOW_TOOL"); path && *path)
-        return path;
-    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "ConvertFromZentu")
-        .string();
-}
-
-std::string quoted(const std::string &text) {
-    std::string out = "'";
-    for (char c : text)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-// Runs an X tool (xdotool, setxkbmap, import); true when it succeeded.
-bool x(const std::string &command) {
-    return std::system(command.c_str()) == 0;
-}
-
-std::filesystem::path screenshots() {
-    std::filesystem::create_directories("screenshots");
-    return "screenshots";
-}
+// A log name of 200 letters and more, without a blank.
+const std::string LongLogName = std::string(200, 'z') + ".log";
 
 // The keyboard layout, put back to US when the object goes.
 class KeyboardLayout {
@@ -75,10 +57,10 @@ protected:
         std::filesystem::copy_file(m_samples.file("original.bin"), m_work.file("cq log.bin"));
     }
 
-    // Starts the tool in the work folder and waits for its window, made the active one; throws
-    // std::runtime_error, failing the case, when it does not come up.
-    void start() {
-        m_tool = std::make_unique<RunningProgram>(toolPath(), m_work.path().string());
+    // Starts the tool (or a copy of it) in the work folder and waits for its window, made the
+    // active one; throws std::runtime_error, failing the case, when it does not come up.
+    void start(const std::string &program = toolPath()) {
+        m_tool = std::make_unique<RunningProgram>(program, m_work.path().string());
         m_window = m_screen.waitForWindow(MainCaption);
         if (!m_window)
             throw std::runtime_error("the main window did not come up");
@@ -92,34 +74,8 @@ protected:
             << "no screenshot " << name;
     }
 
-    // Whether the window, frame included, comes to sit centred on the screen to the pixel within
-    // 2 s: the window manager frames it as it comes up.
     testing::AssertionResult centredOnTheScreen(unsigned long window) {
-        long dx = 0, dy = 0;
-        std::optional<XScreen::Geometry> inside;
-        std::optional<XScreen::FrameExtents> frame;
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            frame = m_screen.frameExtents(window);
-            inside = m_screen.geometry(window);
-            if (frame && inside) {
-                // Twice the offset of the whole window's centre from the screen's.
-                dx = 2 * (inside->x - frame->left) + inside->width + frame->left + frame->right -
-                     m_screen.width();
-                dy = 2 * (inside->y - frame->top) + inside->height + frame->top + frame->bottom -
-                     m_screen.height();
-                if (std::labs(dx) <= 1 && std::labs(dy) <= 1)
-                    return testing::AssertionSuccess();
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        auto failure = testing::AssertionFailure()
-                       << "the whole window's centre is off the screen's by (" << dx << ", " << dy
-                       << ") half pixels";
-        if (inside && frame)
-            failure << ": its inside is " << inside->width << "x" << inside->height << " at "
-                    << inside->x << "," << inside->y << ", its frame " << frame->left << ","
-                    << frame->right << "," << frame->top << "," << frame->bottom;
-        return failure;
+        return e2e::centredOnTheScreen(m_screen, window);
     }
 
     // The log at path is now its correction, with the untouched log as its backup.
@@ -155,6 +111,8 @@ class QtWindowBoxes : public QtWindowUnderAWindowManager,
                       public testing::WithParamInterface<const char *> {};
 
 TEST_P(QtWindowBoxes, ComeUpCentredOnTheScreenWithTheWindowMoved) {
+    // A missing log whose backup is there: the report names the backup in full.
+    std::ofstream(m_work.file(LongLogName + ".old")).put('x');
     start();
     const std::string id = std::to_string(m_window);
     ASSERT_TRUE(x("xdotool windowmove " + id + " 20 30"));
@@ -165,16 +123,27 @@ TEST_P(QtWindowBoxes, ComeUpCentredOnTheScreenWithTheWindowMoved) {
     const unsigned long box = m_screen.waitForWindow(ApplicationTitle);
     ASSERT_NE(box, 0ul) << "no box for " << GetParam();
     EXPECT_TRUE(centredOnTheScreen(box));
+    // No wider than the screen, frame included: its text wraps, however long a name in it.
+    const auto inside = m_screen.geometry(box);
+    const auto frame = m_screen.frameExtents(box);
+    ASSERT_TRUE(inside && frame);
+    EXPECT_LE(inside->width + frame->left + frame->right, m_screen.width());
+    EXPECT_GE(inside->x - frame->left, 0);
+    if (std::string(GetParam()) == LongLogName)
+        shot("failure-report-long-name", box);
     ASSERT_TRUE(x("xdotool key Return"));
     EXPECT_TRUE(m_screen.waitUntilGone(box)) << "Enter did not dismiss the box";
 }
 
-// The information box for a log that converts, the failure report for one that is missing.
-INSTANTIATE_TEST_SUITE_P(Boxes, QtWindowBoxes, testing::Values("cq log.bin", "missing.log"),
-                         [](const testing::TestParamInfo<const char *> &info) {
-                             return std::string(info.index == 0 ? "InformationBox"
-                                                                : "FailureReport");
-                         });
+// The information box for a log that converts, the failure report for one that is missing, and
+// for one whose 200-letter name leaves no blank to wrap at.
+std::string boxCaseName(const testing::TestParamInfo<const char *> &info) {
+    static const char *const names[] = {"InformationBox", "FailureReport", "LongFailureReport"};
+    return names[info.index];
+}
+INSTANTIATE_TEST_SUITE_P(Boxes, QtWindowBoxes,
+                         testing::Values("cq log.bin", "missing.log", LongLogName.c_str()),
+                         boxCaseName);
 
 // The browse dialog keeps the size it comes up with: its smallest and largest sizes are it, so
 // the window manager offers no resizing.
@@ -209,6 +178,51 @@ TEST_F(QtWindowUnderAWindowManager, AltF4EndsTheTool) {
     EXPECT_EQ(test::namesIn(m_work.path()), std::vector<std::string>{"cq log.bin"});
 }
 
+// A program whose file name is no UTF-8 gets its title from the name all the same: the byte
+// that is no character of the locale's is U+FFFD, the rest of the rule applies, and the failure
+// report is captioned with it.
+TEST_F(QtWindowUnderAWindowManager, ProgramNameThatIsNoUtf8GivesATitle) {
+    const std::filesystem::path copy = m_work.path() / "\xc4RGER";
+    std::filesystem::copy_file(toolPath(), copy);
+    const EnvironmentVariable utf8("LC_ALL", "C.UTF-8");
+    start(copy.string());
+    ASSERT_TRUE(x("xdotool type --delay 20 missing.log"));
+    ASSERT_TRUE(x("xdotool key Tab Return"));
+    const unsigned long box = m_screen.waitForWindow("\xef\xbf\xbdrger");
+    ASSERT_NE(box, 0ul) << "no failure report captioned with the program's title";
+    ASSERT_TRUE(x("xdotool key Return"));
+    EXPECT_TRUE(m_screen.waitUntilGone(box)) << "Enter did not dismiss the failure report";
+}
+
+// A screen reader, reading the window through AT-SPI, finds a window named by its caption, the
+// field named by its label, and each button by its name, the browse button "Browse" though it
+// shows only its bitmap.
+TEST_F(QtWindowUnderAWindowManager, ScreenReaderNamesEveryControl) {
+    if (!x("command -v dbus-run-session >/dev/null && /usr/bin/python3 -c 'import pyatspi' "
+           "2>/dev/null"))
+        GTEST_SKIP() << "no AT-SPI here: dbus-run-session or python3-pyatspi is missing";
+    const std::optional<std::string> tree =
+        output("dbus-run-session -- " + quoted(ZENTU_READ_ACCESSIBLE) + " " +
+               quoted(ApplicationTitle) + " " + quoted(toolPath()) + " 2>/dev/null");
+    ASSERT_TRUE(tree) << "the window could not be read through AT-SPI";
+    // Depth, role and name of every object, depth first; the accessibility bus's daemons may
+    // say a word of their own on the same output.
+    std::istringstream lines(*tree);
+    std::string read;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && std::isdigit(static_cast<unsigned char>(line.front())))
+            read += line + "\n";
+    }
+    EXPECT_EQ(read, "0\tapplication\tConvertfromzentu\n"
+                    "1\tframe\tCorrect log file Zentu test\n"
+                    "2\tfiller\t\n"
+                    "3\tlabel\tLog to correct :\n"
+                    "3\ttext\tLog to correct :\n"
+                    "4\tpush button\tBrowse\n"
+                    "3\tpush button\tConvert\n"
+                    "3\tpush button\tExit\n");
+}
+
 // AltGr still types: a log whose name holds an @, typed with AltGr+Q on a German keyboard,
 // converts.
 TEST_F(QtWindowUnderAWindowManager, AltGrTypesOnAGermanKeyboard) {
@@ -233,6 +247,83 @@ TEST_F(QtWindowUnderAWindowManager, AltGrTypesOnAGermanKeyboard) {
     EXPECT_TRUE(m_screen.waitUntilGone(box)) << "Enter did not dismiss the information box";
     EXPECT_TRUE(converted(log)) << "the log typed with AltGr is not converted";
 }
+
+// Each window manager we test on its own X session: Alt+F4, held as a user holds it, ends the
+// tool with exit code 0. The window keeps its title bar free of a close button where the window
+// manager closes it all the same (openbox, xfwm4), and gives the window manager its close
+// function, close button and all, where it would not (mutter, metacity).
+struct WindowManagerCase {
+    const char *name;
+    bool closeFunctionGiven;
+};
+
+class QtWindowUnderEachWindowManager : public testing::TestWithParam<WindowManagerCase> {
+protected:
+    void SetUp() override {
+        const std::string wm = GetParam().name;
+        if (!x("command -v " + wm + " >/dev/null"))
+            GTEST_SKIP() << wm << " is not installed";
+        m_sessionDir = m_work.path() / "session";
+        m_session = "bash " + quoted(ZENTU_X_SESSION_SCRIPT) + " ";
+        if (!x(m_session + "start " + quoted(m_sessionDir.string()) + " " + wm + " >/dev/null"))
+            GTEST_SKIP() << wm << " cannot start here";
+        m_started = true;
+        std::ifstream displayFile(m_sessionDir / "display");
+        std::string display;
+        std::getline(displayFile, display);
+        m_display = std::make_unique<EnvironmentVariable>("DISPLAY", ":" + display);
+        m_screen = std::make_unique<XScreen>();
+    }
+
+    void TearDown() override {
+        m_tool.reset();
+        m_screen.reset();
+        m_display.reset();
+        if (m_started)
+            x(m_session + "stop " + quoted(m_sessionDir.string()));
+    }
+
+    test::TempDir m_work;
+    std::filesystem::path m_sessionDir;
+    std::string m_session;
+    bool m_started = false;
+    std::unique_ptr<EnvironmentVariable> m_display;
+    std::unique_ptr<XScreen> m_screen;
+    std::unique_ptr<RunningProgram> m_tool;
+};
+
+TEST_P(QtWindowUnderEachWindowManager, AltF4EndsTheTool) {
+    m_tool = std::make_unique<RunningProgram>(toolPath(), m_work.path().string());
+    const unsigned long window = m_screen->waitForWindow(MainCaption);
+    ASSERT_NE(window, 0ul) << "the main window did not come up";
+    x("xdotool windowactivate --sync " + std::to_string(window) + " 2>/dev/null");
+    // The window manager lists what it allows the window once it manages it.
+    bool closable = false;
+    for (int attempt = 0; attempt < 50 && !closable; ++attempt) {
+        const auto actions = m_screen->allowedActions(window);
+        closable =
+            std::find(actions.begin(), actions.end(), "_NET_WM_ACTION_CLOSE") != actions.end();
+        if (!closable)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(closable) << "the window manager does not let Alt+F4 close the window";
+    EXPECT_EQ(m_screen->offersCloseFunction(window), GetParam().closeFunctionGiven);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(
+        x("import -frame -window " + std::to_string(window) + " " +
+          quoted((screenshots() / ("window-" + std::string(GetParam().name) + ".png")).string())));
+    ASSERT_TRUE(x("xdotool keydown alt sleep 0.2 key F4 sleep 0.2 keyup alt"));
+    EXPECT_EQ(m_tool->waitForExit(10000), 0) << "Alt+F4 did not end the tool";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, QtWindowUnderEachWindowManager,
+                         testing::Values(WindowManagerCase{"openbox", false},
+                                         WindowManagerCase{"metacity", true},
+                                         WindowManagerCase{"mutter", true},
+                                         WindowManagerCase{"xfwm4", false}),
+                         [](const testing::TestParamInfo<WindowManagerCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 // A screenshot of the whole screen for every case that failed, named after it.
 class ScreenshotOnFailure : public testing::EmptyTestEventListener {

@@ -144,4 +144,33 @@ std::optional<std::pair<std::string, std::string>> XScreen::windowClass(unsigned
     return names;
 }
 
+std::vector<std::string> XScreen::allowedActions(unsigned long window) {
+    int format = 0;
+    unsigned long items = 0;
+    const auto list =
+        property(m_display, window, "_NET_WM_ALLOWED_ACTIONS", XA_ATOM, format, items);
+    std::vector<std::string> names;
+    const auto *atoms = reinterpret_cast<const long *>(list.data());
+    for (unsigned long i = 0; format == 32 && i < items; ++i) {
+        char *name = XGetAtomName(m_display, static_cast<Atom>(atoms[i]));
+        if (name)
+            names.emplace_back(name);
+        XFree(name);
+    }
+    return names;
+}
+
+bool XScreen::offersCloseFunction(unsigned long window) {
+    // flags, functions, decorations, input mode, status; MWM_HINTS_FUNCTIONS, MWM_FUNC_CLOSE.
+    constexpr long FunctionsGiven = 1, CloseFunction = 0x20;
+    int format = 0;
+    unsigned long items = 0;
+    const auto hints = property(m_display, window, "_MOTIF_WM_HINTS",
+                                XInternAtom(m_display, "_MOTIF_WM_HINTS", False), format, items);
+    if (format != 32 || items < 2)
+        return true;
+    const auto *values = reinterpret_cast<const long *>(hints.data());
+    return !(values[0] & FunctionsGiven) || (values[1] & CloseFunction);
+}
+
 } // namespace zentu::e2e

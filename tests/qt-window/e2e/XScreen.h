@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 using Display = struct _XDisplay;
 
@@ -46,6 +47,11 @@ public:
     std::optional<std::pair<Geometry, Geometry>> sizeLimits(unsigned long window);
     // WM_CLASS: the instance name and the class name.
     std::optional<std::pair<std::string, std::string>> windowClass(unsigned long window);
+    // What the window manager allows the window (_NET_WM_ALLOWED_ACTIONS), by the atoms' names.
+    std::vector<std::string> allowedActions(unsigned long window);
+    // Whether the program lets the window manager close the window: the close function of its
+    // Motif hints, which a window without such hints has.
+    bool offersCloseFunction(unsigned long window);
 
 private:
     unsigned long findWindow(const std::string &title);

@@ -9,6 +9,7 @@
 #include "WindowLayout.h"
 #include "WindowTexts.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
@@ -333,6 +334,40 @@ private slots:
             m_form->windowHandle()->close();
         QVERIFY(!m_form->isVisible());
         QCOMPARE(QDir(m_temp.path()).entryList(QDir::Files), QStringList{"cq 1.log"});
+    }
+
+    // What a screen reader says of each control: the window is a window named by its caption,
+    // the field is named by the label before it, and the browse button, which shows only its
+    // bitmap, is "Browse".
+    void screenReaderNamesEveryControl_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("window") << "window" << int(QAccessible::Window)
+                                << QString::fromLatin1(texts::Caption);
+        QTest::newRow("field") << "field" << int(QAccessible::EditableText)
+                               << QString::fromLatin1(texts::Label1);
+        QTest::newRow("browse button") << "browse" << int(QAccessible::Button) << "Browse";
+        QTest::newRow("Convert") << "Convert" << int(QAccessible::Button) << "Convert";
+        QTest::newRow("Exit") << "Exit" << int(QAccessible::Button) << "Exit";
+    }
+    void screenReaderNamesEveryControl() {
+        QFETCH(QString, control);
+        QFETCH(int, role);
+        QFETCH(QString, name);
+        QWidget *widget = control == "window"  ? static_cast<QWidget *>(m_form.get())
+                          : control == "field" ? field()
+                          : control == "browse"
+                              ? static_cast<QWidget *>(field()->findChild<QToolButton *>())
+                              : button(control);
+        QVERIFY(widget);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(accessible);
+        QCOMPARE(int(accessible->role()), role);
+        QCOMPARE(accessible->text(QAccessible::Name), name);
+        // Nothing more on the screen: the browse button still shows no text.
+        if (control == "browse")
+            QCOMPARE(static_cast<QToolButton *>(widget)->text(), QString());
     }
 
 private:
