@@ -64,9 +64,10 @@ public:
     // is never opened in a way that could block.
     virtual std::unique_ptr<File> openLog(const std::string &path) = 0;
     // Opens an existing regular file for reading only, with the same refusals as openLog; never
-    // blocks. It holds nothing: it is shared for reading, writing and deletion, so that neither
-    // it keeps a conversion from holding and moving the file nor a conversion's hold keeps it
-    // from reading.
+    // blocks. It holds nothing: it is shared for reading, writing and deletion, so that it
+    // keeps no conversion from holding the file and a conversion's hold keeps it from reading
+    // only while the conversion has the file to itself. A conversion that asks for that
+    // (File::beginExclusive) while it is open counts it as another program's handle.
     virtual std::unique_ptr<File> openForReading(const std::string &path) = 0;
     // Creates a new file for reading and writing that only its owner may read, refusing a
     // name that exists, of any kind, with code 183. The file is held until it is closed: isHeld

@@ -265,6 +265,28 @@ TEST_F(Win32FileSystemTest, ExclusiveOnlyWhenNoOtherHandleIsOpen) {
     EXPECT_EQ(reader->beginExclusive(), ExclusiveAccess::NotSupported);
 }
 
+// A move through the handle names the file exactly as asked, up to the longest path the 8-bit
+// calls take, and a held log stays held under its new name.
+TEST_F(Win32FileSystemTest, MoveByHandleKeepsTheNameExactly) {
+    const std::string from = dir.file("a.log");
+    const std::string folder = dir.file("");
+    ASSERT_LT(folder.size(), Win32FileSystem::MaxPathLength);
+    for (const std::size_t length :
+         {std::size_t{1}, std::size_t{7}, Win32FileSystem::MaxPathLength - folder.size()}) {
+        SCOPED_TRACE(length);
+        const std::string to = folder + std::string(length, 'b');
+        writeFile(from, Bytes(4, 6));
+        auto log = fileSystem.openLog(from);
+        log->moveTo(to);
+        EXPECT_EQ(log->path(), to);
+        EXPECT_EQ(dir.names(), std::vector<std::string>{std::string(length, 'b')});
+        EXPECT_TRUE(fileSystem.isHeld(to));
+        log->close();
+        EXPECT_EQ(readFile(to), Bytes(4, 6));
+        EXPECT_TRUE(fileSystem.remove(to));
+    }
+}
+
 // The 8-bit calls take MAX_PATH less the terminating zero.
 TEST_F(Win32FileSystemTest, PathFitsTheFileNameField) {
     EXPECT_TRUE(fileSystem.pathFits(std::string(259, 'a')));
