@@ -70,27 +70,48 @@ TEST_F(CorrectLogFileWin32Test, LogHeldOpenByAnotherProgramIsASharingViolation) 
     }
 }
 
-// The system's file layer, which lets a test act as another program right before a move.
-class BeforeMoves final : public test::ForwardingFileSystem {
+// The system's file layer, which lets a test act as another program right before a move
+// ("replace", with its target) or before the folder is made durable ("syncFolder").
+class Acting final : public test::ForwardingFileSystem {
 public:
-    using Act = std::function<void(const std::string &to)>;
-    BeforeMoves(FileSystem &real, Act act) : ForwardingFileSystem(real), m_act(std::move(act)) {}
+    using Act = std::function<void(const std::string &operation, const std::string &path)>;
+    Acting(FileSystem &real, Act act) : ForwardingFileSystem(real), m_act(std::move(act)) {}
     void replace(const std::string &from, const std::string &to) override {
-        m_act(to);
+        m_act("replace", to);
         ForwardingFileSystem::replace(from, to);
+    }
+    void syncFolder(const std::string &path) override {
+        m_act("syncFolder", path);
+        ForwardingFileSystem::syncFolder(path);
     }
 
 private:
     Act m_act;
 };
 
+// A viewer that opens the log while it is copied, and keeps it open, is found before the
+// moves: a sharing violation, and nothing is changed.
+TEST_F(CorrectLogFileWin32Test, AViewerOpeningTheLogDuringTheCopyIsASharingViolation) {
+    HANDLE viewer = INVALID_HANDLE_VALUE;
+    Acting opening(fileSystem, [&](const std::string &, const std::string &) {
+        if (viewer == INVALID_HANDLE_VALUE)
+            viewer = openElsewhere(logPath, GENERIC_READ, ShareAll);
+    });
+    const test::Conversion conversion = runConversion(logPath, opening);
+    ASSERT_NE(viewer, INVALID_HANDLE_VALUE) << ::GetLastError();
+    ::CloseHandle(viewer);
+    EXPECT_EQ(conversion.toString(), "EInOutError 32: I/O error 32");
+    EXPECT_EQ(readFile(logPath), log);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"a b.log"});
+}
+
 // While its name changes, the log is the conversion's alone: a viewer or a logger that opens it
 // then is refused with a sharing violation, and the conversion goes on.
 TEST_F(CorrectLogFileWin32Test, AProgramOpeningTheLogDuringTheMovesIsRefused) {
     writeFile(backupPath, Bytes(5, 0xEE));
     std::vector<DWORD> refusals;
-    BeforeMoves opening(fileSystem, [&](const std::string &to) {
-        if (to != backupPath)
+    Acting opening(fileSystem, [&](const std::string &operation, const std::string &to) {
+        if (operation != "replace" || to != backupPath)
             return;
         for (const DWORD access : {DWORD{GENERIC_READ}, DWORD{FILE_APPEND_DATA}}) {
             const HANDLE other = openElsewhere(logPath, access, ShareAll);
@@ -117,8 +138,8 @@ TEST_F(CorrectLogFileWin32Test, AViewerOpeningTheLogBeforeTheLastMoveIsASharingV
         if (olderBackup)
             writeFile(backupPath, older);
         HANDLE viewer = INVALID_HANDLE_VALUE;
-        BeforeMoves late(fileSystem, [&](const std::string &to) {
-            if (to == logPath && viewer == INVALID_HANDLE_VALUE)
+        Acting late(fileSystem, [&](const std::string &operation, const std::string &to) {
+            if (operation == "replace" && to == logPath && viewer == INVALID_HANDLE_VALUE)
                 viewer = openElsewhere(logPath, GENERIC_READ, ShareAll);
         });
         const test::Conversion conversion = runConversion(logPath, late);
