@@ -15,6 +15,10 @@
 #include <exception>
 #include <ostream>
 
+#ifdef _WIN32
+#include "win32/Win32ErrorCode.h"
+#endif
+
 #ifndef ZENTU_VERSION
 #error "ZENTU_VERSION must be defined by the build"
 #endif
@@ -162,7 +166,14 @@ bool CommandLineTool::check(const std::string &log) {
 }
 
 bool CommandLineTool::refuse(const std::string &log) {
-    reportFailure(log, std::make_exception_ptr(EInOutError(IoErrorCode::InvalidName)));
+    // The system's words, as for every other name it cannot take (Windows' ERROR_INVALID_NAME,
+    // which is code 123; elsewhere no argument is inexact but in a test).
+#ifdef _WIN32
+    const std::string words = systemWordsFor(IoErrorCode::InvalidName);
+#else
+    const std::string words;
+#endif
+    reportFailure(log, std::make_exception_ptr(EInOutError(IoErrorCode::InvalidName, words)));
     return false;
 }
 

@@ -53,15 +53,17 @@ public:
     virtual void linkTo(const std::string &path) = 0;
 
     // Asks that no other program may open the file until endExclusive(), which the call grants
-    // only while no other program has it open (on Linux a write lease). An open by another
-    // program meanwhile waits, or fails with a sharing violation, until the exclusive access
-    // ends. Where none can be granted (on Linux, a file of another user, or a file system
-    // without leases), the answer says whether another program that the system shows has the
-    // file open now, or that it cannot tell.
+    // only while no other program has it open, whatever that program shares (on Linux a write
+    // lease; on Windows an open that shares no reading). An open by another program meanwhile
+    // waits, or fails with a sharing violation, until the exclusive access ends. Where none can
+    // be granted (on Linux, a file of another user, or a file system without leases), the answer
+    // says whether another program that the system shows has the file open now, or that it
+    // cannot tell.
     virtual ExclusiveAccess beginExclusive() = 0;
     // Ends the access granted by beginExclusive(); false when another program tried to open the
-    // file meanwhile (it is waiting to open it now, or was refused). Does nothing and answers
-    // true when none was granted.
+    // file meanwhile, as far as the system can tell (on Linux it is waiting to open it now; on
+    // Windows, where a refused open leaves no trace, it has the file open by now). Does nothing
+    // and answers true when none was granted.
     virtual bool endExclusive() = 0;
 
 protected:

@@ -53,21 +53,22 @@ public:
     // survives a power cut once this returns.
     virtual void syncFolder(const std::string &path) = 0;
 
-    // Opens an existing log for a conversion: for reading and writing, shared with other
-    // programs for reading and writing but not for deletion, and held by this run until closed,
-    // wherever File::moveTo moves it. While it is held:
+    // Opens an existing log for a conversion, to read it and flush it, held by this run until
+    // closed, wherever File::moveTo moves it. While it is held:
     //  - a second openLog of the file, in this process or another, fails with code 32 (sharing
     //    violation), and isHeld says true;
-    //  - openForReading of it succeeds, on every system: other programs may read a log while it
-    //    is converted, and a check of it reads what the log holds;
-    //  - on systems that enforce it (Windows), other programs may not delete or rename it.
-    // Anything but a regular file (a folder, a device, a pipe) is refused with code 5 and is
-    // never opened in a way that could block.
+    //  - openForReading of it succeeds, on every system, but while File::beginExclusive holds
+    //    it: other programs may read a log while it is converted, and a check of it reads what
+    //    the log holds.
+    // What else other programs may do with it meanwhile is each system's own (see its back
+    // end). Anything but a regular file (a folder, a device, a pipe) is refused with code 5 and
+    // is never opened in a way that could block.
     virtual std::unique_ptr<File> openLog(const std::string &path) = 0;
     // Opens an existing regular file for reading only, with the same refusals as openLog; never
-    // blocks. It holds nothing: it is shared for reading, writing and deletion, so that neither
-    // it keeps a conversion from holding and moving the file nor a conversion's hold keeps it
-    // from reading.
+    // blocks. It holds nothing: it is shared for reading, writing and deletion, so that it
+    // keeps no conversion from holding the file and a conversion's hold keeps it from reading
+    // only while the conversion has the file to itself. A conversion that asks for that
+    // (File::beginExclusive) while it is open counts it as another program's handle.
     virtual std::unique_ptr<File> openForReading(const std::string &path) = 0;
     // Creates a new file for reading and writing that only its owner may read, refusing a
     // name that exists, of any kind, with code 183. The file is held until it is closed: isHeld

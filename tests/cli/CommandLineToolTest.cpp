@@ -453,18 +453,24 @@ TEST_F(CommandLineToolTest, EmptyPathIsRefusedAsFileNotFound) {
 
 // An argument the system could not hand over exactly is no name of a file, not even of the one
 // its text spells ("Ωmega.log" handed over as "Omega.log"): refused, converted or checked alike,
-// and even where it reads like an option.
+// and even where it reads like an option. On Windows the refusal carries the system's words, as
+// every 123 does.
 TEST_F(CommandLineToolTest, InexactNamesAreRefusedAndTouchNothing) {
+#ifdef _WIN32
+    const std::string refused = ": I/O error 123 (" + systemWordsFor(ERROR_INVALID_NAME) + ").\n";
+#else
+    const std::string refused = ": I/O error 123.\n";
+#endif
     test::writeFile("Omega.log", ThreeRecords);
     test::writeFile("a.log", ThreeRecords);
     EXPECT_EQ(run({"Omega.log", "a.log", "--check"}, {true, false, true}),
               CommandLineTool::ExitFailure);
     EXPECT_EQ(out.str(), "a.log: All right!\n");
-    EXPECT_EQ(err.str(), "Omega.log: I/O error 123.\n--check: I/O error 123.\n");
+    EXPECT_EQ(err.str(), "Omega.log" + refused + "--check" + refused);
     EXPECT_EQ(test::readFile("Omega.log"), ThreeRecords);
     EXPECT_EQ(run({"--check", "Omega.log"}, {false, true}), CommandLineTool::ExitFailure);
     EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(err.str(), "Omega.log: I/O error 123.\n");
+    EXPECT_EQ(err.str(), "Omega.log" + refused);
     EXPECT_EQ(namesBut({"Omega.log", "a.log", "a.log.old"}), std::vector<std::string>{});
 }
 

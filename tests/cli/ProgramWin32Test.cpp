@@ -3,6 +3,7 @@
 #include "ConsoleCodePage.h"
 #include "SampleLog.h"
 #include "TempDir.h"
+#include "win32/Win32ErrorCode.h"
 #include "win32/WindowsApi.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +65,11 @@ TEST(ProgramWin32Test, NameOutsideTheCodePageIsRefusedAndTouchesNothing) {
 
     std::ifstream errors(err, std::ios::binary);
     std::string told((std::istreambuf_iterator<char>(errors)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(told, "?mega.log: I/O error 123.\r\n?mega.log: I/O error 123.\r\n");
+    // With Windows' words, like every other name the system cannot take.
+    const std::string refused =
+        "?mega.log: I/O error 123 (" + systemWordsFor(ERROR_INVALID_NAME) + ").\r\n";
+    ASSERT_NE(systemWordsFor(ERROR_INVALID_NAME), "");
+    EXPECT_EQ(told, refused + refused);
     EXPECT_EQ(fs::file_size(out), 0u);
     EXPECT_TRUE(sameBytes(omega, original));
     EXPECT_TRUE(sameBytes(lookAlike, original));

@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace zentu {
 namespace {
@@ -173,7 +175,7 @@ TEST_P(CorrectLogFileFaultTest, NeverLosesTheLog) {
         EXPECT_TRUE(temporaries.empty() || removeMadeToFail) << "a temporary file is left";
 
         if (conversion.outcome == CorrectionOutcome::AllRight) {
-            EXPECT_TRUE(conversion.messages.size() == 1 && conversion.messages[0] == "All right!");
+            EXPECT_EQ(conversion.messages, std::vector<std::string>{"All right!"});
             EXPECT_EQ(atLog, scene.corrected());
             EXPECT_EQ(atBackup, scene.original);
         } else if (!conversion.errorMessage.ends_with("is now at " + scene.backup) &&

@@ -37,9 +37,16 @@ private:
     fs::path m_saved;
 };
 
-TEST(CorrectLogFileTest, CorrectsEveryRecordAndKeepsTheLogAsBackup) {
+// The log's file name is a column of the cases that hold for every name: a plain one, and one
+// with a blank, as a path picked in the window's browse dialog may have.
+class CorrectLogFileNameTest : public testing::TestWithParam<std::string> {
+protected:
     test::TempDir dir;
-    const std::string log = dir.file("cq.log");
+    const std::string log = dir.file(GetParam());
+    const std::vector<std::string> logAndBackup{GetParam(), GetParam() + ".old"};
+};
+
+TEST_P(CorrectLogFileNameTest, CorrectsEveryRecordAndKeepsTheLogAsBackup) {
     const Bytes original = makeLog({
         makeRecord("20m", 14123456.7, 1),
         makeRecord("17m", 18100000.0, 2),
@@ -57,6 +64,7 @@ TEST(CorrectLogFileTest, CorrectsEveryRecordAndKeepsTheLogAsBackup) {
     EXPECT_EQ(runConversion(log).toString(), AllRight);
     EXPECT_EQ(readFile(log), expected);
     EXPECT_EQ(readFile(log + ".old"), original);
+    EXPECT_EQ(dir.names(), logAndBackup);
 }
 
 // Only whole records are copied; bytes after the last one stay in the backup alone.
@@ -227,9 +235,7 @@ TEST(CorrectLogFileTest, MissingLogKeepsTheBackupAndSaysWhereItIs) {
 
 // The move of the log to the backup path refuses the folder; the corrected log written so far
 // goes, and the log stays.
-TEST(CorrectLogFileTest, BackupPathHoldingAFolderIsAnExistingTarget) {
-    test::TempDir dir;
-    const std::string log = dir.file("cq.log");
+TEST_P(CorrectLogFileNameTest, BackupPathHoldingAFolderIsAnExistingTarget) {
     const Bytes original = makeLog({makeRecord("40m", 7050000.0)});
     writeFile(log, original);
     fs::create_directory(log + ".old");
@@ -237,8 +243,55 @@ TEST(CorrectLogFileTest, BackupPathHoldingAFolderIsAnExistingTarget) {
     EXPECT_EQ(runConversion(log).toString(), "EInOutError 183: I/O error 183");
     EXPECT_EQ(readFile(log), original);
     EXPECT_TRUE(fs::is_directory(log + ".old"));
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"cq.log", "cq.log.old"}));
+    EXPECT_EQ(dir.names(), logAndBackup);
 }
+
+// A corrected log that cannot be made, or whose second record cannot be written: the log stays
+// as it was, and nothing else is left beside it.
+TEST_P(CorrectLogFileNameTest, AFailureBeforeTheMovesLeavesTheLogAndNothingElse) {
+    const Bytes original =
+        makeLog({makeRecord("20m", 14250000.0, 1), makeRecord("80m", 3700000.0, 2),
+                 makeRecord("6m", 50100000.0, 3)},
+                Bytes(11, 0xAB));
+    const struct {
+        const char *failing; // the operation made to fail
+        int occurrence;      // which of its calls, from 1
+        const char *report;
+    } cases[] = {
+        {"create", 1, "EInOutError 112: I/O error 112"},
+        {"write", 2, "Error!"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.failing);
+        // Where the call falls in a conversion of the same log, counted on a copy of it.
+        int failAt = 0;
+        {
+            test::TempDir scratch;
+            writeFile(scratch.file(GetParam()), original);
+            test::FailingFileSystem counting(systemFileSystem(), 0, 0,
+                                             test::FailingFileSystem::Mode::Once);
+            ASSERT_EQ(runConversion(scratch.file(GetParam()), counting).toString(), AllRight);
+            int seen = 0;
+            const auto &operations = counting.operations();
+            for (std::size_t i = 0; i < operations.size() && failAt == 0; ++i) {
+                if (operations[i].name.starts_with(c.failing) && ++seen == c.occurrence)
+                    failAt = static_cast<int>(i) + 1;
+            }
+            ASSERT_NE(failAt, 0);
+        }
+        writeFile(log, original);
+        test::FailingFileSystem failing(systemFileSystem(), failAt, 112,
+                                        test::FailingFileSystem::Mode::Once);
+        EXPECT_EQ(runConversion(log, failing).toString(), c.report);
+        EXPECT_EQ(readFile(log), original);
+        EXPECT_EQ(dir.names(), std::vector<std::string>{GetParam()});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, CorrectLogFileNameTest, testing::Values("cq.log", "a b.log"),
+                         [](const testing::TestParamInfo<std::string> &info) {
+                             return info.param == "cq.log" ? "Plain" : "WithABlank";
+                         });
 
 // Files with the log's temporary names are what killed runs left: the next conversion of the
 // log removes them, every one of the names, but not one that a running conversion holds.

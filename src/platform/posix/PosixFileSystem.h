@@ -6,7 +6,9 @@ namespace zentu {
 
 // The file system of a POSIX system, reporting its failures with the codes a Windows user knows.
 // A conversion holds its log, and its temporary files, with an advisory lock (flock), which
-// travels with the file when it is moved or linked.
+// travels with the file when it is moved or linked. The lock binds only conversions: other
+// programs may open, write, move or delete a held file as they may any other, but for the write
+// lease of File::beginExclusive, which makes an open by another program wait until it ends.
 class PosixFileSystem final : public FileSystem {
 public:
     PosixFileSystem() = default;

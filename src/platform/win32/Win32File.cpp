@@ -13,7 +13,11 @@
 
 namespace zentu {
 
+const unsigned long Win32File::HoldAccess = GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES;
+
 namespace {
+
+constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // One ReadFile or WriteFile moves at most a DWORD of bytes; the tool moves one record at a time,
 // so a larger buffer is a caller's mistake rather than something to split up.
@@ -21,6 +25,30 @@ DWORD byteCount(std::size_t size) {
     if (size > std::numeric_limits<DWORD>::max())
         throw EInOutError(IoErrorCode::InvalidParameter);
     return static_cast<DWORD>(size);
+}
+
+std::uint64_t positionOf(HANDLE handle) {
+    LARGE_INTEGER at{};
+    if (!::SetFilePointerEx(handle, LARGE_INTEGER{}, &at, FILE_CURRENT))
+        throwLastError();
+    return static_cast<std::uint64_t>(at.QuadPart);
+}
+
+void seek(HANDLE handle, std::uint64_t position) {
+    LARGE_INTEGER to{};
+    to.QuadPart = static_cast<LONGLONG>(position);
+    if (!::SetFilePointerEx(handle, to, nullptr, FILE_BEGIN))
+        throwLastError();
+}
+
+// A look at whether any other program has a held log open: an open for reading that shares
+// nothing but what the held handle has (writing and deletion). It fails with a sharing
+// violation while any other handle reads or writes the file, or shares no reading, whatever
+// else it shares; the held handle itself passes.
+ScopedHandle lookWithoutSharingReading(const std::string &path) {
+    return ScopedHandle(::CreateFileA(path.c_str(), GENERIC_READ,
+                                      FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 // The full path in UTF-16, as the handle-based rename takes it. The path is in the ANSI code
@@ -47,16 +75,42 @@ std::wstring fullWidePath(const std::string &path) {
 
 } // namespace
 
-Win32File::Win32File(void *handle, std::string path) : m_handle(handle), m_path(std::move(path)) {}
+Win32File::Win32File(ScopedHandle handle, std::string path, Use use)
+    : m_handle(std::move(handle)), m_path(std::move(path)), m_use(use) {}
 
-Win32File::~Win32File() {
-    if (m_handle != INVALID_HANDLE_VALUE)
-        ::CloseHandle(m_handle);
+void *Win32File::readHandle() {
+    if (m_use == Use::Plain)
+        return m_handle.get();
+    if (!m_reader) {
+        // The same file object's file, whatever its name is now; it shares everything, so that
+        // it stands in the way of nobody but a look that shares no reading.
+        m_reader.reset(::ReOpenFile(m_handle.get(), GENERIC_READ, ShareAll, 0));
+        if (!m_reader)
+            throwLastError();
+        seek(m_reader.get(), m_position);
+    }
+    return m_reader.get();
+}
+
+void Win32File::setPosition(std::uint64_t position) {
+    m_position = position;
+    if (m_reader)
+        seek(m_reader.get(), position);
+}
+
+void Win32File::closeReader() {
+    if (!m_reader)
+        return;
+    try {
+        m_position = positionOf(m_reader.get());
+    } catch (const EInOutError &) {
+    }
+    m_reader.reset();
 }
 
 void Win32File::read(std::span<std::uint8_t> buffer) {
     DWORD done = 0;
-    if (!::ReadFile(m_handle, buffer.data(), byteCount(buffer.size()), &done, nullptr))
+    if (!::ReadFile(readHandle(), buffer.data(), byteCount(buffer.size()), &done, nullptr))
         throwLastError();
     // A disk file delivers fewer bytes than asked only at its end.
     if (done < buffer.size())
@@ -64,42 +118,49 @@ void Win32File::read(std::span<std::uint8_t> buffer) {
 }
 
 void Win32File::write(std::span<const std::uint8_t> buffer) {
+    const bool held = m_use == Use::HeldLog;
+    const std::uint64_t at = held ? position() : 0;
+    if (held)
+        seek(m_handle.get(), at);
     DWORD done = 0;
-    if (!::WriteFile(m_handle, buffer.data(), byteCount(buffer.size()), &done, nullptr))
+    const BOOL written =
+        ::WriteFile(m_handle.get(), buffer.data(), byteCount(buffer.size()), &done, nullptr);
+    if (held)
+        setPosition(at + done);
+    if (!written)
         throwLastError();
     if (done < buffer.size())
         throw EInOutError(IoErrorCode::ShortWrite);
 }
 
 std::uint64_t Win32File::position() {
-    LARGE_INTEGER at{};
-    if (!::SetFilePointerEx(m_handle, LARGE_INTEGER{}, &at, FILE_CURRENT))
-        throwLastError();
-    return static_cast<std::uint64_t>(at.QuadPart);
+    if (m_use == Use::HeldLog && !m_reader)
+        return m_position;
+    return positionOf(readHandle());
 }
 
 std::uint64_t Win32File::size() {
     LARGE_INTEGER size{};
-    if (!::GetFileSizeEx(m_handle, &size))
+    if (!::GetFileSizeEx(m_handle.get(), &size))
         throwLastError();
     return static_cast<std::uint64_t>(size.QuadPart);
 }
 
 void Win32File::flush() {
-    if (!::FlushFileBuffers(m_handle))
+    if (!::FlushFileBuffers(m_handle.get()))
         throwLastError();
 }
 
 void Win32File::close() {
-    if (m_handle == INVALID_HANDLE_VALUE)
-        return;
-    if (!::CloseHandle(std::exchange(m_handle, INVALID_HANDLE_VALUE)))
+    m_exclusive.reset();
+    m_reader.reset();
+    if (!m_handle.close())
         throw EInOutError(IoErrorCode::CloseFailed);
 }
 
 FileStamp Win32File::stamp() {
     FILE_BASIC_INFO times{};
-    if (!::GetFileInformationByHandleEx(m_handle, FileBasicInfo, &times, sizeof times))
+    if (!::GetFileInformationByHandleEx(m_handle.get(), FileBasicInfo, &times, sizeof times))
         throwLastError();
     return {size(), times.LastWriteTime.QuadPart, times.ChangeTime.QuadPart};
 }
@@ -113,7 +174,7 @@ FileIdentity Win32File::identityOf(void *handle) {
 }
 
 FileIdentity Win32File::identity() {
-    return identityOf(m_handle);
+    return identityOf(m_handle.get());
 }
 
 FileAttributes Win32File::attributes() {
@@ -125,36 +186,40 @@ FileAttributes Win32File::attributes() {
 void Win32File::setAttributes(const FileAttributes &) {}
 
 void Win32File::moveTo(const std::string &path) {
-    // Moved through its own handle: the handle shares no deletion, so a move by name (MoveFileA)
-    // would be refused, to this process as to any other.
+    // Moved through its own handle, which a held log's sharing does not stand in the way of, as
+    // it does of a move by name (MoveFileA), to this process as to any other.
     const std::wstring target = fullWidePath(path);
     const std::size_t nameBytes = target.size() * sizeof(wchar_t);
-    std::vector<std::byte> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
-    auto *info = reinterpret_cast<FILE_RENAME_INFO *>(buffer.data());
-    info->ReplaceIfExists = FALSE;
-    info->RootDirectory = nullptr;
-    info->FileNameLength = static_cast<DWORD>(nameBytes);
-    std::memcpy(info->FileName, target.data(), nameBytes);
-    if (!::SetFileInformationByHandle(m_handle, FileRenameInfo, info,
-                                      static_cast<DWORD>(buffer.size())))
+    // The name follows the fixed part; one more zero character ends it.
+    constexpr std::size_t nameOffset = offsetof(FILE_RENAME_INFO, FileName);
+    const std::size_t size = nameOffset + nameBytes + sizeof(wchar_t);
+    std::vector<FILE_RENAME_INFO> storage((size + sizeof(FILE_RENAME_INFO) - 1) /
+                                          sizeof(FILE_RENAME_INFO));
+    FILE_RENAME_INFO &info = storage.front();
+    info.ReplaceIfExists = FALSE;
+    info.RootDirectory = nullptr;
+    info.FileNameLength = static_cast<DWORD>(nameBytes);
+    std::memcpy(reinterpret_cast<std::byte *>(storage.data()) + nameOffset, target.data(),
+                nameBytes);
+    if (!::SetFileInformationByHandle(m_handle.get(), FileRenameInfo, storage.data(),
+                                      static_cast<DWORD>(size)))
         throwLastError();
     m_path = path;
 }
 
 void Win32File::linkTo(const std::string &path) {
+    shareDeletion();
     if (!::CreateHardLinkA(path.c_str(), m_path.c_str(), nullptr))
         throwLinkError();
     // The name the link was made from may have been taken meanwhile by another file.
-    const HANDLE linked =
-        ::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const ScopedHandle linked(::CreateFileA(path.c_str(), 0, ShareAll, nullptr, OPEN_EXISTING,
+                                            FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     bool same = false;
-    if (linked != INVALID_HANDLE_VALUE) {
+    if (linked) {
         try {
-            same = identityOf(linked) == identity();
+            same = identityOf(linked.get()) == identity();
         } catch (const EInOutError &) {
         }
-        ::CloseHandle(linked);
     }
     if (!same) {
         ::DeleteFileA(path.c_str());
@@ -162,14 +227,55 @@ void Win32File::linkTo(const std::string &path) {
     }
 }
 
+void Win32File::shareDeletion() {
+    if (m_use != Use::HeldLog || m_sharesDeletion)
+        return;
+    const FileIdentity held = identity();
+    closeReader();
+    m_handle.reset();
+    ScopedHandle reopened(::CreateFileA(m_path.c_str(), HoldAccess,
+                                        FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!reopened) {
+        const DWORD error = ::GetLastError();
+        // Another program opened it for writing in that instant, or moved it away.
+        if (error == ERROR_SHARING_VIOLATION || error == ERROR_FILE_NOT_FOUND)
+            throw EInOutError(IoErrorCode::SharingViolation);
+        throwLastError();
+    }
+    if (identityOf(reopened.get()) != held)
+        throw EInOutError(IoErrorCode::SharingViolation);
+    m_handle = std::move(reopened);
+    m_sharesDeletion = true;
+}
+
 ExclusiveAccess Win32File::beginExclusive() {
-    // The log's handle shares no writing for as long as it is open: no other program could
-    // open it for writing when it was opened, and none can now.
+    if (m_use != Use::HeldLog || !m_handle)
+        return ExclusiveAccess::NotSupported;
+    if (m_exclusive)
+        return ExclusiveAccess::Granted;
+    closeReader();
+    ScopedHandle look = lookWithoutSharingReading(m_path);
+    if (!look) {
+        const DWORD error = ::GetLastError();
+        // Moved away by another program (a held log that shares deletion may be) counts as
+        // open elsewhere, as the file another program put at its path does below.
+        if (error == ERROR_SHARING_VIOLATION || error == ERROR_FILE_NOT_FOUND)
+            return ExclusiveAccess::OpenElsewhere;
+        throwLastError();
+    }
+    if (identityOf(look.get()) != identity())
+        return ExclusiveAccess::OpenElsewhere;
+    m_exclusive = std::move(look);
     return ExclusiveAccess::Granted;
 }
 
 bool Win32File::endExclusive() {
-    return true;
+    if (!m_exclusive)
+        return true;
+    m_exclusive.reset();
+    const ScopedHandle look = lookWithoutSharingReading(m_path);
+    return look || ::GetLastError() != ERROR_SHARING_VIOLATION;
 }
 
 } // namespace zentu

@@ -2,11 +2,14 @@
 
 #include "EInOutError.h"
 #include "IoErrorCode.h"
+#include "ScopedFindHandle.h"
+#include "ScopedHandle.h"
 #include "Win32ErrorCode.h"
 #include "Win32File.h"
 #include "WindowsApi.h"
 
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zentu {
@@ -22,26 +25,42 @@ bool hasSearchPattern(std::string_view path) {
     return path.find_first_of("*?<>\"") != std::string_view::npos;
 }
 
-HANDLE openHandle(const std::string &path, DWORD access, DWORD share, DWORD disposition,
-                  DWORD flags = FILE_ATTRIBUTE_NORMAL) {
-    return ::CreateFileA(path.c_str(), access, share, nullptr, disposition, flags, nullptr);
+constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+ScopedHandle openHandle(const std::string &path, DWORD access, DWORD share, DWORD disposition,
+                        DWORD flags = FILE_ATTRIBUTE_NORMAL) {
+    return ScopedHandle(
+        ::CreateFileA(path.c_str(), access, share, nullptr, disposition, flags, nullptr));
 }
 
 // Opens an existing disk file; a folder, a device (NUL, COM1, CON) or a pipe is refused.
-std::unique_ptr<File> openRegular(const std::string &path, DWORD access, DWORD share) {
-    const HANDLE handle = openHandle(path, access, share, OPEN_EXISTING);
+std::unique_ptr<Win32File> openRegular(const std::string &path, DWORD access, DWORD share,
+                                       Win32File::Use use) {
+    ScopedHandle handle = openHandle(path, access, share, OPEN_EXISTING);
     // Only the handle tells failure, never the last error alone.
-    if (handle == INVALID_HANDLE_VALUE)
+    if (!handle)
         throwLastError();
-    auto file = std::make_unique<Win32File>(handle, path);
-    if (::GetFileType(handle) != FILE_TYPE_DISK)
+    const HANDLE opened = handle.get();
+    auto file = std::make_unique<Win32File>(std::move(handle), path, use);
+    if (::GetFileType(opened) != FILE_TYPE_DISK)
         throw EInOutError(IoErrorCode::AccessDenied);
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!::GetFileInformationByHandle(handle, &info))
+    if (!::GetFileInformationByHandle(opened, &info))
         throwLastError();
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         throw EInOutError(IoErrorCode::AccessDenied);
+    // A log with more names than this one (a leftover second name of a stopped conversion, a
+    // link somebody made) shares deletion from the start, so that those names can go.
+    if (use == Win32File::Use::HeldLog && info.nNumberOfLinks > 1)
+        file->shareDeletion();
     return file;
+}
+
+// True when a program has the file at path open, whatever it shares: an open that shares
+// nothing fails then.
+bool isOpenAnywhere(const std::string &path) {
+    const ScopedHandle look = openHandle(path, GENERIC_READ, 0, OPEN_EXISTING);
+    return !look && ::GetLastError() == ERROR_SHARING_VIOLATION;
 }
 
 } // namespace
@@ -54,48 +73,37 @@ bool Win32FileSystem::fileExists(const std::string &path) {
     if (hasSearchPattern(path))
         return false;
     WIN32_FIND_DATAA found{};
-    const HANDLE search = ::FindFirstFileA(path.c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
+    const ScopedFindHandle search(::FindFirstFileA(path.c_str(), &found));
+    if (!search.valid())
         return false;
-    ::FindClose(search);
     return (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 std::optional<FileIdentity> Win32FileSystem::identityOf(const std::string &path) {
     // No access asked, every sharing granted: this reaches files that others hold.
-    const HANDLE handle =
-        openHandle(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
-                   FILE_FLAG_BACKUP_SEMANTICS);
-    if (handle == INVALID_HANDLE_VALUE) {
+    const ScopedHandle handle =
+        openHandle(path, 0, ShareAll, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+    if (!handle) {
         const DWORD error = ::GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
             error == ERROR_INVALID_NAME)
             return std::nullopt;
         throwLastError();
     }
-    try {
-        const FileIdentity identity = Win32File::identityOf(handle);
-        ::CloseHandle(handle);
-        return identity;
-    } catch (const EInOutError &) {
-        ::CloseHandle(handle);
-        throw;
-    }
+    return Win32File::identityOf(handle.get());
 }
 
 std::optional<FileIdentity> Win32FileSystem::identityOfName(const std::string &path) {
-    const HANDLE handle =
-        openHandle(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
+    const ScopedHandle handle =
+        openHandle(path, 0, ShareAll, OPEN_EXISTING,
                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
-    if (handle == INVALID_HANDLE_VALUE)
+    if (!handle)
         return std::nullopt;
-    std::optional<FileIdentity> identity;
     try {
-        identity = Win32File::identityOf(handle);
+        return Win32File::identityOf(handle.get());
     } catch (const EInOutError &) {
+        return std::nullopt;
     }
-    ::CloseHandle(handle);
-    return identity;
 }
 
 std::vector<std::string> Win32FileSystem::pathsStartingWith(const std::string &prefix) {
@@ -106,27 +114,23 @@ std::vector<std::string> Win32FileSystem::pathsStartingWith(const std::string &p
     const std::string folder =
         separator == std::string::npos ? "" : prefix.substr(0, separator + 1);
     WIN32_FIND_DATAA found{};
-    const HANDLE search = ::FindFirstFileA((prefix + "*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
+    const ScopedFindHandle search(::FindFirstFileA((prefix + "*").c_str(), &found));
+    if (!search.valid())
         return paths;
     do {
         const std::string name = found.cFileName;
         if (name != "." && name != "..")
             paths.push_back(folder + name);
-    } while (::FindNextFileA(search, &found));
-    ::FindClose(search);
+    } while (::FindNextFileA(search.get(), &found));
     return paths;
 }
 
 bool Win32FileSystem::isHeld(const std::string &path) {
     // A conversion's handle has delete access; an open that does not share deletion is refused
     // while it exists.
-    const HANDLE handle =
+    const ScopedHandle handle =
         openHandle(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
-    if (handle == INVALID_HANDLE_VALUE)
-        return ::GetLastError() == ERROR_SHARING_VIOLATION;
-    ::CloseHandle(handle);
-    return false;
+    return !handle && ::GetLastError() == ERROR_SHARING_VIOLATION;
 }
 
 bool Win32FileSystem::remove(const std::string &path) {
@@ -141,9 +145,15 @@ void Win32FileSystem::rename(const std::string &from, const std::string &to) {
 
 void Win32FileSystem::replace(const std::string &from, const std::string &to) {
     // Write-through: the move is on the disk when the call returns.
-    if (!::MoveFileExA(from.c_str(), to.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        throwLastError();
+    if (::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return;
+    // Windows replaces no file that is open, whatever its handle shares, and says "access
+    // denied". A program that has it open is a sharing violation, not a matter of permissions.
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_ACCESS_DENIED && isOpenAnywhere(to))
+        throw EInOutError(IoErrorCode::SharingViolation, systemWordsFor(ERROR_SHARING_VIOLATION));
+    ::SetLastError(error);
+    throwLastError();
 }
 
 bool Win32FileSystem::replacesOpenFiles() {
@@ -161,31 +171,28 @@ void Win32FileSystem::syncFolder(const std::string &) {
 }
 
 std::unique_ptr<File> Win32FileSystem::openLog(const std::string &path) {
-    // No FILE_SHARE_WRITE: a program that has the log open for writing makes this open fail
-    // with a sharing violation, and while the tool holds the log no other program may open it
-    // for writing, a second conversion included. Deletion is shared so that the tool itself
-    // can replace the log's name with the corrected log while it holds the log.
-    return openRegular(path, GENERIC_READ | GENERIC_WRITE | DELETE,
-                       FILE_SHARE_READ | FILE_SHARE_DELETE);
+    // Shares reading only: a program that has the log open for writing, or that shares no
+    // writing or no deletion, makes this open fail with a sharing violation.
+    return openRegular(path, Win32File::HoldAccess, FILE_SHARE_READ, Win32File::Use::HeldLog);
 }
 
 std::unique_ptr<File> Win32FileSystem::openForReading(const std::string &path) {
-    // Shares deletion: a log a conversion holds (with delete access) can be read, as on POSIX,
-    // and a reader never keeps a conversion from moving the log.
-    return openRegular(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    // Shares everything: a log a conversion holds can be read, and a reader never keeps a
+    // conversion from holding or moving the log (but for the moves themselves: see openLog).
+    return openRegular(path, GENERIC_READ, ShareAll, Win32File::Use::Plain);
 }
 
 std::unique_ptr<File> Win32FileSystem::createNew(const std::string &path) {
     // Deletion is shared so that the file can be moved by name while it is open.
-    const HANDLE handle = openHandle(path, GENERIC_READ | GENERIC_WRITE,
+    ScopedHandle handle = openHandle(path, GENERIC_READ | GENERIC_WRITE,
                                      FILE_SHARE_READ | FILE_SHARE_DELETE, CREATE_NEW);
-    if (handle == INVALID_HANDLE_VALUE) {
+    if (!handle) {
         // CREATE_NEW says ERROR_FILE_EXISTS; the tool's code for an existing target is 183.
         if (::GetLastError() == ERROR_FILE_EXISTS)
             throw EInOutError(IoErrorCode::AlreadyExists, systemWordsFor(ERROR_ALREADY_EXISTS));
         throwLastError();
     }
-    return std::make_unique<Win32File>(handle, path);
+    return std::make_unique<Win32File>(std::move(handle), path);
 }
 
 std::unique_ptr<File> Win32FileSystem::createUnnamed(const std::string &) {

@@ -7,9 +7,23 @@
 namespace zentu {
 
 // The Windows file system through its 8-bit (ANSI) calls, reporting the system's own codes.
-// A conversion holds its log through its handle: opened with delete access and without sharing
-// writing, it cannot be opened for writing by anybody else (a logger's open fails with a sharing
-// violation until the conversion ends), nor opened so by a second conversion.
+//
+// What other programs may do with a file while the tool has it open is the handle's sharing:
+//  - A held log (openLog) shares reading only. Others may read it; they may not open it to
+//    write, delete, move or replace it (their open fails with a sharing violation, a move onto
+//    it with "access denied"), and a second conversion's openLog fails with code 32. Once the
+//    log has a second name (File::linkTo, or a log with more than one name to begin with) it
+//    shares deletion too, for Windows moves or removes no name of a file whose handles do not
+//    all share deletion: from then on others may delete or move it, which a conversion finds
+//    by looking at which file its names lead to.
+//  - While the held log is exclusive (File::beginExclusive to File::endExclusive), nobody may
+//    open it for reading either: the look that found no other handle stays open, sharing no
+//    reading.
+//  - A file read by openForReading shares everything: it never stands in a conversion's way,
+//    but Windows replaces no file that is open, so a reader that has a log open when its name
+//    is to go to the corrected log makes that move fail, with code 32.
+//  - A new file (createNew) shares reading and deletion: others may read it and move it, not
+//    write it.
 class Win32FileSystem final : public FileSystem {
 public:
     // The longest path the 8-bit calls take (MAX_PATH less the terminating zero).

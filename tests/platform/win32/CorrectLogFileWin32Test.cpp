@@ -1,6 +1,6 @@
+#include "Conversion.h"
 #include "CorrectLogFile.h"
 #include "EInOutError.h"
-#include "ForwardingFile.h"
 #include "ForwardingFileSystem.h"
 #include "LogFixtures.h"
 #include "TempDir.h"
@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -18,20 +19,15 @@ namespace {
 
 using test::Bytes;
 using test::readFile;
+using test::runConversion;
 using test::TempDir;
 using test::writeFile;
 
-// Runs a conversion and returns the message of the EInOutError it raised ("" when none); the
-// texts it showed go to shown.
-std::string convert(const std::string &path, std::vector<std::string> &shown,
-                    FileSystem &fileSystem) {
-    try {
-        CorrectLogFile(
-            path, [&](const std::string &text) { shown.push_back(text); }, fileSystem);
-    } catch (const EInOutError &error) {
-        return error.what();
-    }
-    return {};
+constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+HANDLE openElsewhere(const std::string &path, DWORD access, DWORD share) {
+    return ::CreateFileA(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
 }
 
 class CorrectLogFileWin32Test : public ::testing::Test {
@@ -46,11 +42,11 @@ protected:
                                      test::makeRecord("80m", 3'700'000.0, 2),
                                      test::makeRecord("6m", 50'100'000.0, 3)},
                                     Bytes(11, 0xAB));
-    std::vector<std::string> shown;
 };
 
-// A program that has the log open for writing, or that shares no writing or no deletion, may be
-// writing it: the conversion is refused before anything is touched.
+// Another program that has the log open may be writing it, or keeps its name from going to the
+// corrected log, whatever it shares (a viewer shares everything): the conversion is refused
+// with a sharing violation before anything is touched.
 TEST_F(CorrectLogFileWin32Test, LogHeldOpenByAnotherProgramIsASharingViolation) {
     const struct {
         DWORD access;
@@ -58,21 +54,109 @@ TEST_F(CorrectLogFileWin32Test, LogHeldOpenByAnotherProgramIsASharingViolation) 
     } holders[] = {
         {GENERIC_READ, 0},
         {GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE},
-        {GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE},
-        {FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE},
+        {GENERIC_READ, ShareAll},
+        {GENERIC_WRITE, ShareAll},
+        {FILE_APPEND_DATA, ShareAll},
     };
     for (const auto &holder : holders) {
         SCOPED_TRACE(testing::Message() << holder.access << " " << holder.share);
-        const HANDLE handle = ::CreateFileA(logPath.c_str(), holder.access, holder.share, nullptr,
-                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE handle = openElsewhere(logPath, holder.access, holder.share);
         ASSERT_NE(handle, INVALID_HANDLE_VALUE);
-        const std::string failure = convert(logPath, shown, fileSystem);
+        const test::Conversion conversion = runConversion(logPath, fileSystem);
         ::CloseHandle(handle);
-        EXPECT_EQ(failure, "I/O error 32");
+        EXPECT_EQ(conversion.toString(), "EInOutError 32: I/O error 32");
         EXPECT_EQ(readFile(logPath), log);
         EXPECT_EQ(dir.names(), std::vector<std::string>{"a b.log"});
     }
-    EXPECT_TRUE(shown.empty());
+}
+
+// The system's file layer, which lets a test act as another program right before a move
+// ("replace", with its target) or before the folder is made durable ("syncFolder").
+class Acting final : public test::ForwardingFileSystem {
+public:
+    using Act = std::function<void(const std::string &operation, const std::string &path)>;
+    Acting(FileSystem &real, Act act) : ForwardingFileSystem(real), m_act(std::move(act)) {}
+    void replace(const std::string &from, const std::string &to) override {
+        m_act("replace", to);
+        ForwardingFileSystem::replace(from, to);
+    }
+    void syncFolder(const std::string &path) override {
+        m_act("syncFolder", path);
+        ForwardingFileSystem::syncFolder(path);
+    }
+
+private:
+    Act m_act;
+};
+
+// A viewer that opens the log while it is copied, and keeps it open, is found before the
+// moves: a sharing violation, and nothing is changed.
+TEST_F(CorrectLogFileWin32Test, AViewerOpeningTheLogDuringTheCopyIsASharingViolation) {
+    HANDLE viewer = INVALID_HANDLE_VALUE;
+    Acting opening(fileSystem, [&](const std::string &, const std::string &) {
+        if (viewer == INVALID_HANDLE_VALUE)
+            viewer = openElsewhere(logPath, GENERIC_READ, ShareAll);
+    });
+    const test::Conversion conversion = runConversion(logPath, opening);
+    ASSERT_NE(viewer, INVALID_HANDLE_VALUE) << ::GetLastError();
+    ::CloseHandle(viewer);
+    EXPECT_EQ(conversion.toString(), "EInOutError 32: I/O error 32");
+    EXPECT_EQ(readFile(logPath), log);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"a b.log"});
+}
+
+// While its name changes, the log is the conversion's alone: a viewer or a logger that opens it
+// then is refused with a sharing violation, and the conversion goes on.
+TEST_F(CorrectLogFileWin32Test, AProgramOpeningTheLogDuringTheMovesIsRefused) {
+    writeFile(backupPath, Bytes(5, 0xEE));
+    std::vector<DWORD> refusals;
+    Acting opening(fileSystem, [&](const std::string &operation, const std::string &to) {
+        if (operation != "replace" || to != backupPath)
+            return;
+        for (const DWORD access : {DWORD{GENERIC_READ}, DWORD{FILE_APPEND_DATA}}) {
+            const HANDLE other = openElsewhere(logPath, access, ShareAll);
+            refusals.push_back(other == INVALID_HANDLE_VALUE ? ::GetLastError() : 0);
+            if (other != INVALID_HANDLE_VALUE)
+                ::CloseHandle(other);
+        }
+    });
+    EXPECT_EQ(runConversion(logPath, opening).toString(), "All right!");
+    EXPECT_EQ(refusals, (std::vector<DWORD>{ERROR_SHARING_VIOLATION, ERROR_SHARING_VIOLATION}));
+    EXPECT_EQ(readFile(backupPath), log);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"a b.log", "a b.log.old"}));
+}
+
+// Only for its last move is the log closed, as Windows replaces no file that is open: a viewer
+// that opens it in that instant keeps its name from the corrected log. That is a sharing
+// violation, and the log stays. While the viewer has the log open, the backup path (a second
+// name of the log by then) cannot be given back to an older backup either: the message says
+// where that is.
+TEST_F(CorrectLogFileWin32Test, AViewerOpeningTheLogBeforeTheLastMoveIsASharingViolation) {
+    for (const bool olderBackup : {false, true}) {
+        SCOPED_TRACE(olderBackup ? "with an older backup" : "without");
+        const Bytes older(5, 0xEE);
+        if (olderBackup)
+            writeFile(backupPath, older);
+        HANDLE viewer = INVALID_HANDLE_VALUE;
+        Acting late(fileSystem, [&](const std::string &operation, const std::string &to) {
+            if (operation == "replace" && to == logPath && viewer == INVALID_HANDLE_VALUE)
+                viewer = openElsewhere(logPath, GENERIC_READ, ShareAll);
+        });
+        const test::Conversion conversion = runConversion(logPath, late);
+        ASSERT_NE(viewer, INVALID_HANDLE_VALUE) << ::GetLastError();
+        ::CloseHandle(viewer);
+        EXPECT_EQ(conversion.errorCode, 32);
+        EXPECT_EQ(readFile(logPath), log);
+        if (!olderBackup) {
+            EXPECT_EQ(conversion.errorMessage, "I/O error 32");
+            EXPECT_EQ(dir.names(), std::vector<std::string>{"a b.log"});
+            continue;
+        }
+        const std::string told =
+            "I/O error 32. The older backup could not be put back and is now at ";
+        ASSERT_TRUE(conversion.errorMessage.starts_with(told)) << conversion.errorMessage;
+        EXPECT_EQ(readFile(conversion.errorMessage.substr(told.size())), older);
+    }
 }
 
 // What a logger sees while the log is converted: its open for writing fails with a sharing
@@ -89,10 +173,7 @@ TEST_F(CorrectLogFileWin32Test, ALoggerCannotOpenTheLogForWritingDuringAConversi
                 ForwardingFileSystem::syncFolder(path);
                 return;
             }
-            const HANDLE writer =
-                ::CreateFileA(m_log.c_str(), FILE_APPEND_DATA,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            const HANDLE writer = openElsewhere(m_log, FILE_APPEND_DATA, ShareAll);
             errors.push_back(writer == INVALID_HANDLE_VALUE ? ::GetLastError() : 0);
             if (writer != INVALID_HANDLE_VALUE)
                 ::CloseHandle(writer);
@@ -105,33 +186,22 @@ TEST_F(CorrectLogFileWin32Test, ALoggerCannotOpenTheLogForWritingDuringAConversi
         std::optional<FileIdentity> m_logIdentity;
     };
     Watching watching(fileSystem, logPath);
-    EXPECT_EQ(convert(logPath, shown, watching), "");
-    EXPECT_EQ(shown, std::vector<std::string>{"All right!"});
+    EXPECT_EQ(runConversion(logPath, watching).toString(), "All right!");
     ASSERT_FALSE(watching.errors.empty());
     for (const DWORD error : watching.errors)
         EXPECT_EQ(error, DWORD{ERROR_SHARING_VIOLATION});
     // Once the conversion has ended, the logger writes again.
-    const HANDLE after = ::CreateFileA(logPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
-                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE after = openElsewhere(logPath, FILE_APPEND_DATA, FILE_SHARE_READ);
     EXPECT_NE(after, INVALID_HANDLE_VALUE);
     ::CloseHandle(after);
 }
 
 TEST_F(CorrectLogFileWin32Test, QuotedPathIsAnInvalidName) {
     // The field quotes a picked path that holds a blank; the quotes are part of the path.
-    EXPECT_EQ(convert('"' + logPath + '"', shown, fileSystem), "I/O error 123");
+    EXPECT_EQ(runConversion('"' + logPath + '"', fileSystem).toString(),
+              "EInOutError 123: I/O error 123");
     EXPECT_EQ(readFile(logPath), log);
     EXPECT_FALSE(std::filesystem::exists(backupPath));
-    EXPECT_TRUE(shown.empty());
-}
-
-TEST_F(CorrectLogFileWin32Test, BackupPathThatIsAFolderIsAnExistingTarget) {
-    std::filesystem::create_directory(backupPath);
-    EXPECT_EQ(convert(logPath, shown, fileSystem), "I/O error 183");
-    EXPECT_EQ(readFile(logPath), log);
-    EXPECT_TRUE(std::filesystem::is_directory(backupPath));
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"a b.log", "a b.log.old"}));
-    EXPECT_TRUE(shown.empty());
 }
 
 // The log is moved through its handle, which takes the name in UTF-16: a name outside ASCII
@@ -147,8 +217,7 @@ TEST_F(CorrectLogFileWin32Test, NameOutsideAsciiKeepsItsBackupName) {
         GTEST_SKIP() << "the ANSI code page has no e with acute accent";
     const std::string path = dir.file(name);
     writeFile(path, log);
-    EXPECT_EQ(convert(path, shown, fileSystem), "");
-    EXPECT_EQ(shown, std::vector<std::string>{"All right!"});
+    EXPECT_EQ(runConversion(path, fileSystem).toString(), "All right!");
     EXPECT_EQ(readFile(path + ".old"), log);
     EXPECT_EQ(readFile(path).size(), 3 * LogRecordSize);
     // The fixture's log, and this one with its backup under the name asked for: nothing else.
@@ -160,74 +229,10 @@ TEST_F(CorrectLogFileWin32Test, NameOutsideAsciiKeepsItsBackupName) {
 TEST_F(CorrectLogFileWin32Test, LogHardLinkedToItsBackupIsRefused) {
     ASSERT_TRUE(::CreateHardLinkA(backupPath.c_str(), logPath.c_str(), nullptr))
         << ::GetLastError();
-    EXPECT_EQ(convert(logPath, shown, fileSystem),
-              "The log and its backup " + backupPath + " are one file");
-    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(runConversion(logPath, fileSystem).toString(),
+              "EInOutError 5: The log and its backup " + backupPath + " are one file");
     EXPECT_EQ(readFile(logPath), log);
     EXPECT_EQ(readFile(backupPath), log);
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"a b.log", "a b.log.old"}));
-}
-
-// The system's file layer with one call made to fail: the creation of a file, or its Nth write.
-class FailingFileSystem final : public test::ForwardingFileSystem {
-public:
-    explicit FailingFileSystem(FileSystem &real) : ForwardingFileSystem(real) {}
-
-    bool failCreate = false;
-    int failWriteAt = 0; // 1 for the first write; 0 for none
-
-    std::unique_ptr<File> createNew(const std::string &path) override {
-        if (failCreate)
-            throw EInOutError(ERROR_DISK_FULL);
-        return std::make_unique<FailingFile>(ForwardingFileSystem::createNew(path), failWriteAt);
-    }
-
-private:
-    class FailingFile final : public test::ForwardingFile {
-    public:
-        FailingFile(std::unique_ptr<File> real, int failWriteAt)
-            : ForwardingFile(std::move(real)), m_writesLeft(failWriteAt) {}
-
-        void write(std::span<const std::uint8_t> buffer) override {
-            if (--m_writesLeft == 0)
-                throw EInOutError(101);
-            ForwardingFile::write(buffer);
-        }
-
-    private:
-        int m_writesLeft;
-    };
-};
-
-// The log is held without delete sharing all along; the partial corrected log goes.
-TEST_F(CorrectLogFileWin32Test, FailedCopyLeavesTheLogAndNoTemporaryFile) {
-    FailingFileSystem failing(fileSystem);
-    failing.failWriteAt = 2;
-    EXPECT_EQ(convert(logPath, shown, failing), "");
-    EXPECT_EQ(shown, std::vector<std::string>{"Error!"});
-    EXPECT_EQ(readFile(logPath), log);
-    EXPECT_EQ(dir.names(), std::vector<std::string>{"a b.log"});
-}
-
-TEST_F(CorrectLogFileWin32Test, FailedCreationTouchesNothing) {
-    FailingFileSystem failing(fileSystem);
-    failing.failCreate = true;
-    EXPECT_EQ(convert(logPath, shown, failing), "I/O error 112");
-    EXPECT_TRUE(shown.empty());
-    EXPECT_EQ(readFile(logPath), log);
-    EXPECT_EQ(dir.names(), std::vector<std::string>{"a b.log"});
-}
-
-TEST_F(CorrectLogFileWin32Test, ConvertsAndKeepsTheLogAsBackup) {
-    EXPECT_EQ(convert(logPath, shown, fileSystem), "");
-    EXPECT_EQ(shown, std::vector<std::string>{"All right!"});
-    EXPECT_EQ(readFile(backupPath), log);
-    Bytes corrected = test::makeLog({test::makeRecord("20m", 14'250'000.0, 1),
-                                     test::makeRecord("80m", 3'700'000.0, 2),
-                                     test::makeRecord("6m", 50'100'000.0, 3)});
-    test::setFrequencyBytes(corrected, 0, test::edgeBytesOf("20m"));
-    test::setFrequencyBytes(corrected, 1, test::edgeBytesOf("80m"));
-    EXPECT_EQ(readFile(logPath), corrected);
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"a b.log", "a b.log.old"}));
 }
 

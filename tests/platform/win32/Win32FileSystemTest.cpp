@@ -129,51 +129,161 @@ TEST_F(Win32FileSystemTest, CreateNewRefusesAnExistingName) {
     EXPECT_EQ(readFile(dir.file("a.log")), Bytes(4, 8));
 }
 
-// Another program opening the path the way an editor or a log reader does.
+// Another program opening the path the way an editor or a log reader does, sharing everything.
 HANDLE openElsewhere(const std::string &path, DWORD access) {
     return ::CreateFileA(path.c_str(), access,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-// Others may read an open file. A held log and a new file may not be written by others (a
-// logger's open fails with a sharing violation), but may be moved, so that a conversion can
-// replace their names while it holds them; a log that is only read may be written and moved, so
-// that a check never stands in a conversion's way.
+// The Windows error of what another program tried, or 0 when it was let through (and undone).
+DWORD errorOf(bool done) {
+    return done ? 0 : ::GetLastError();
+}
+
+// What another program may do with a file the tool has open. A held log may be read, not
+// written, moved, deleted or replaced; once it has a second name it may be moved and deleted
+// (its names could not go otherwise), and while it is exclusive not even read. A log that is
+// only read stands in nobody's way but a replacement's; a new file may be read and moved.
 TEST_F(Win32FileSystemTest, WhatOthersMayDoWithAnOpenFile) {
     const std::string path = dir.file("a.log");
+    const std::string moved = dir.file("b.log");
+    const std::string replacement = dir.file("c.log");
+    constexpr DWORD Shared = 0;
+    constexpr DWORD Refused = ERROR_SHARING_VIOLATION;
+    constexpr DWORD Denied = ERROR_ACCESS_DENIED;
     const struct {
         const char *name;
         std::function<std::unique_ptr<File>()> open;
-        bool othersMayWrite;
+        DWORD read, write, move, replace;
     } opens[] = {
-        {"openLog", [&] { return fileSystem.openLog(path); }, false},
-        {"openForReading", [&] { return fileSystem.openForReading(path); }, true},
-        {"createNew", [&] { return fileSystem.createNew(path); }, false},
+        {"openLog", [&] { return fileSystem.openLog(path); }, Shared, Refused, Refused, Denied},
+        {"openLog with a second name",
+         [&] {
+             auto file = fileSystem.openLog(path);
+             file->linkTo(dir.file("second"));
+             return file;
+         },
+         Shared, Refused, Shared, Denied},
+        {"openLog while exclusive",
+         [&] {
+             auto file = fileSystem.openLog(path);
+             EXPECT_EQ(file->beginExclusive(), ExclusiveAccess::Granted);
+             return file;
+         },
+         Refused, Refused, Refused, Denied},
+        {"openForReading", [&] { return fileSystem.openForReading(path); }, Shared, Shared, Shared,
+         Denied},
+        {"createNew", [&] { return fileSystem.createNew(path); }, Shared, Refused, Shared, Denied},
     };
     for (const auto &open : opens) {
         SCOPED_TRACE(open.name);
         if (std::string(open.name) != "createNew")
             writeFile(path, Bytes(10, 1));
+        writeFile(replacement, Bytes(3, 2));
         auto file = open.open();
+        const FileIdentity identity = file->identity();
+
         const HANDLE reader = openElsewhere(path, GENERIC_READ);
-        EXPECT_NE(reader, INVALID_HANDLE_VALUE) << ::GetLastError();
+        EXPECT_EQ(errorOf(reader != INVALID_HANDLE_VALUE), open.read);
         if (reader != INVALID_HANDLE_VALUE)
             ::CloseHandle(reader);
         const HANDLE writer = openElsewhere(path, FILE_APPEND_DATA);
-        EXPECT_EQ(writer != INVALID_HANDLE_VALUE, open.othersMayWrite) << ::GetLastError();
+        EXPECT_EQ(errorOf(writer != INVALID_HANDLE_VALUE), open.write);
         if (writer != INVALID_HANDLE_VALUE)
             ::CloseHandle(writer);
-        else
-            EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
-        const std::string moved = dir.file("b.log");
-        EXPECT_TRUE(::MoveFileA(path.c_str(), moved.c_str())) << ::GetLastError();
-        EXPECT_TRUE(::MoveFileA(moved.c_str(), path.c_str())) << ::GetLastError();
+        const bool wasMoved = ::MoveFileA(path.c_str(), moved.c_str());
+        EXPECT_EQ(errorOf(wasMoved), open.move);
+        if (wasMoved) {
+            EXPECT_TRUE(::MoveFileA(moved.c_str(), path.c_str())) << ::GetLastError();
+        }
+        EXPECT_EQ(
+            errorOf(::MoveFileExA(replacement.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)),
+            open.replace);
         // Which file it is can be asked whoever holds it.
-        EXPECT_EQ(fileSystem.identityOf(path), file->identity());
+        EXPECT_EQ(fileSystem.identityOf(path), identity);
+        EXPECT_EQ(file->identity(), identity);
+
         file->close();
-        EXPECT_TRUE(fileSystem.fileExists(path));
         EXPECT_TRUE(fileSystem.remove(path));
+        fileSystem.remove(dir.file("second"));
+    }
+}
+
+// The look for other programs' handles: any handle of another program that reads or writes,
+// whatever it shares, keeps a held log from being exclusive; one of this process that is not the
+// log's own does too, and a look at a file's attributes does not. The log's own reading handle
+// does not, and reading goes on where it was once the access ends.
+TEST_F(Win32FileSystemTest, ExclusiveOnlyWhenNoOtherHandleIsOpen) {
+    const std::string path = dir.file("a.log");
+    writeFile(path, Bytes{1, 2, 3, 4, 5, 6});
+    auto log = fileSystem.openLog(path);
+    Bytes part(2);
+    log->read(part);
+
+    const struct {
+        const char *name;
+        DWORD rights; // 0 for a check (openForReading)
+        ExclusiveAccess answer;
+    } others[] = {
+        {"a viewer sharing everything", GENERIC_READ, ExclusiveAccess::OpenElsewhere},
+        {"a look at its attributes", FILE_READ_ATTRIBUTES, ExclusiveAccess::Granted},
+        {"a check", 0, ExclusiveAccess::OpenElsewhere},
+    };
+    for (const auto &other : others) {
+        SCOPED_TRACE(other.name);
+        std::unique_ptr<File> check;
+        HANDLE handle = INVALID_HANDLE_VALUE;
+        if (other.rights == 0) {
+            check = fileSystem.openForReading(path);
+        } else {
+            handle = openElsewhere(path, other.rights);
+            ASSERT_NE(handle, INVALID_HANDLE_VALUE) << ::GetLastError();
+        }
+        EXPECT_EQ(log->beginExclusive(), other.answer);
+        EXPECT_TRUE(log->endExclusive());
+        if (handle != INVALID_HANDLE_VALUE)
+            ::CloseHandle(handle);
+    }
+
+    ASSERT_EQ(log->beginExclusive(), ExclusiveAccess::Granted);
+    EXPECT_EQ(test::ioErrorCodeOf([&] { fileSystem.openForReading(path); }),
+              ERROR_SHARING_VIOLATION);
+    EXPECT_TRUE(log->endExclusive());
+    EXPECT_EQ(log->position(), 2u);
+    log->read(part);
+    EXPECT_EQ(part, (Bytes{3, 4}));
+
+    // A program that opens it the instant the access ends is what endExclusive tells of.
+    ASSERT_EQ(log->beginExclusive(), ExclusiveAccess::Granted);
+    EXPECT_EQ(log->beginExclusive(), ExclusiveAccess::Granted); // asked twice, granted once
+    EXPECT_TRUE(log->endExclusive());
+    auto reader = fileSystem.openForReading(path);
+    EXPECT_EQ(log->beginExclusive(), ExclusiveAccess::OpenElsewhere);
+    EXPECT_TRUE(log->endExclusive());
+    // Files that are not held logs cannot tell.
+    EXPECT_EQ(reader->beginExclusive(), ExclusiveAccess::NotSupported);
+}
+
+// A move through the handle names the file exactly as asked, up to the longest path the 8-bit
+// calls take, and a held log stays held under its new name.
+TEST_F(Win32FileSystemTest, MoveByHandleKeepsTheNameExactly) {
+    const std::string from = dir.file("a.log");
+    const std::string folder = dir.file("");
+    ASSERT_LT(folder.size(), Win32FileSystem::MaxPathLength);
+    for (const std::size_t length :
+         {std::size_t{1}, std::size_t{7}, Win32FileSystem::MaxPathLength - folder.size()}) {
+        SCOPED_TRACE(length);
+        const std::string to = folder + std::string(length, 'b');
+        writeFile(from, Bytes(4, 6));
+        auto log = fileSystem.openLog(from);
+        log->moveTo(to);
+        EXPECT_EQ(log->path(), to);
+        EXPECT_EQ(dir.names(), std::vector<std::string>{std::string(length, 'b')});
+        EXPECT_TRUE(fileSystem.isHeld(to));
+        log->close();
+        EXPECT_EQ(readFile(to), Bytes(4, 6));
+        EXPECT_TRUE(fileSystem.remove(to));
     }
 }
 

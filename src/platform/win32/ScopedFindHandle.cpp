@@ -1,0 +1,12 @@
+#include "ScopedFindHandle.h"
+
+#include "WindowsApi.h"
+
+namespace zentu {
+
+ScopedFindHandle::~ScopedFindHandle() {
+    if (valid())
+        ::FindClose(m_handle);
+}
+
+} // namespace zentu
