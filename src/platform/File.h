@@ -60,6 +60,11 @@ public:
     // says whether another program that the system shows has the file open now, or that it
     // cannot tell.
     virtual ExclusiveAccess beginExclusive() = 0;
+    // True while the access granted by beginExclusive() holds and another program is waiting to
+    // open the file (on Linux, a lease being broken), so that what was done may be put back
+    // before that program gets in. False where none was granted, or where the system cannot tell
+    // without ending the access (Windows: endExclusive says so then).
+    virtual bool exclusiveWanted() = 0;
     // Ends the access granted by beginExclusive(); false when another program tried to open the
     // file meanwhile, as far as the system can tell (on Linux it is waiting to open it now; on
     // Windows, where a refused open leaves no trace, it has the file open by now). Does nothing

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "File.h"
+#include "FileSystemCapabilities.h"
 
 #include <memory>
 #include <optional>
@@ -28,6 +29,19 @@ public:
     // Which entry the name itself is, not following a link: two hard links of one file have one
     // identity, a symbolic link has its own. Nothing when there is none; never raises.
     virtual std::optional<FileIdentity> identityOfName(const std::string &path) = 0;
+    // True when the name itself, not following a link, is a regular file that the process's
+    // user owns (on a system without owners, a regular file). Never raises.
+    virtual bool isOwnRegularFile(const std::string &path) = 0;
+    // True when the folder of path lets this process remove or move the entry at path as far as
+    // ownership goes: a sticky folder (mode 1777) lets only the owner of the entry, the owner of
+    // the folder and the administrator do it. Says nothing of the folder's permission bits.
+    // Never raises; false when it cannot tell.
+    virtual bool mayRemove(const std::string &path) = 0;
+    // Where a symbolic link at path leads: every link followed in turn, a relative target read
+    // from the folder of its link, up to the last name that is not a link (which need not
+    // exist); path itself when it is no link. Only the last name part is followed: the folders
+    // on the way are left as they are. Raises code 1921 for a loop of links.
+    virtual std::string followLinks(const std::string &path) = 0;
     // The paths of the entries in the folder of prefix whose path starts with prefix, in no
     // order; nothing when the folder cannot be read. Never raises.
     virtual std::vector<std::string> pathsStartingWith(const std::string &prefix) = 0;
@@ -41,10 +55,13 @@ public:
     // Moves from to to in one step that replaces a file at to: at every instant to names either
     // the file it named before or the one from from.
     virtual void replace(const std::string &from, const std::string &to) = 0;
-    // True when replace() may replace a name of a file that this process has open; false where
-    // every handle of that file must be closed first (Windows, whose move refuses to replace a
-    // file that is open).
-    virtual bool replacesOpenFiles() = 0;
+    // Swaps the files at a and b in one step: at every instant each name leads to the file it
+    // led to before or to the other one, so that whatever was displaced is still at hand under
+    // the other name. Both must exist (code 2 otherwise). Raises code 50 (not supported) where
+    // the system or the file system has no such step.
+    virtual void exchange(const std::string &a, const std::string &b) = 0;
+    // What this system can do (see FileSystemCapabilities).
+    virtual FileSystemCapabilities capabilities() = 0;
     // Gives the file at from a second name, to (a hard link; a symbolic link at from is linked
     // itself). Refuses a name that exists with code 183; where the file system has no hard
     // links, raises code 50 (not supported).

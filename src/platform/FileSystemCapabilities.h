@@ -1,0 +1,28 @@
+#pragma once
+
+namespace zentu {
+
+// What a file system can do with a folder's names and a file's handles, as far as a conversion
+// needs to know: the questions a conversion's plan of name changes is chosen from. The back end
+// answers for its system; where the answer depends on the file system under a path (FAT has no
+// hard links, tmpfs no leases for another user's file), it says what the system may do, and the
+// conversion learns the rest from a call that raises code 50 (not supported).
+struct FileSystemCapabilities {
+    // FileSystem::createUnnamed may give a file without a name (Linux O_TMPFILE).
+    bool unnamedFiles = false;
+    // FileSystem::link and File::linkTo may give a file a second name.
+    bool hardLinks = false;
+    // FileSystem::exchange may swap two names in one step.
+    bool exchange = false;
+    // FileSystem::replace may replace a name of a file this process has open; where it may not
+    // (Windows), every handle of that file must be closed first.
+    bool replacesOpenFiles = false;
+    // File::beginExclusive may keep other programs from opening the file (a lease on Linux, an
+    // open that shares nothing on Windows).
+    bool leases = false;
+
+    friend bool operator==(const FileSystemCapabilities &, const FileSystemCapabilities &) =
+        default;
+};
+
+} // namespace zentu
