@@ -119,19 +119,32 @@ bool CommandLineTool::convert(const std::string &log) {
     StopSignals stopSignals;
     bool allRight = false;
     bool stopped = false;
+    // The outcome's line ends once the result says which file was converted.
+    bool lineOpen = false;
+    const auto endLine = [&](const std::string &end = {}) {
+        if (lineOpen)
+            m_out << end << std::endl;
+        lineOpen = false;
+    };
     try {
         const ShowMessage showMessage = [&](const std::string &text) {
             stopSignals.release();
-            m_out << name << ": " << text << std::endl;
+            m_out << name << ": " << text;
+            lineOpen = true;
         };
         const CorrectionResult result = CorrectLogFile(log, showMessage, m_fileSystem);
         stopSignals.release();
+        endLine(result.convertedPath.empty()
+                    ? std::string()
+                    : " (converted " + quotedName(result.convertedPath) + ")");
         switch (result.outcome) {
         case CorrectionOutcome::AllRight:
             allRight = true;
             if (result.otherHoldersUnknown) {
                 m_out.flush();
-                m_err << name << ": " << otherHoldersUnknownNote(quotedName(backupPathOf(log)))
+                m_err << name << ": "
+                      << otherHoldersUnknownNote(quotedName(backupPathOf(
+                             result.convertedPath.empty() ? log : result.convertedPath)))
                       << std::endl;
             }
             break;
@@ -146,6 +159,7 @@ bool CommandLineTool::convert(const std::string &log) {
         }
     } catch (...) {
         stopSignals.release();
+        endLine();
         reportFailure(log, std::current_exception());
     }
     m_stopSignal = stopRequest();

@@ -2,24 +2,24 @@
 
 #include "CorrectionResult.h"
 #include "FileSystem.h"
+#include "ShowMessage.h"
 
-#include <functional>
 #include <string>
 
 namespace zentu {
 
-// Shows a text to the user and returns once the user has dismissed it.
-using ShowMessage = std::function<void(const std::string &text)>;
-
 // Corrects the log at logPath: keeps it unchanged as logPath + ".old" (replacing an older
 // backup) and puts the corrected log, every whole record, at logPath.
 //
-// The corrected log is written under a temporary name beside the log (see temporaryPathOf) and
-// made durable while the log stays untouched at its path; only then is the old backup deleted,
-// the log moved to the backup path and the corrected log moved to the log's path. So at every
-// instant the log's path holds the log as it was, nothing, or the finished corrected log, and
-// the backup path the old backup, nothing, or the log as it was. The log is held for the whole
-// call: a second conversion of it, here or in another process, is refused with code 32.
+// A symbolic link at logPath is followed: the file it leads to is converted in its own folder,
+// with its backup beside it, and the link stays a link (the result names the file converted).
+//
+// The corrected log is written beside the log (without a name where the system can) and made
+// durable while the log stays untouched at its path; only then do the names change, by the
+// plan of ReplacementPlan, so that at every instant the log's path holds the log as it was or
+// the finished corrected log, and the backup path the old backup or the log as it was (see
+// Conversion for the invariants). The log is held for the whole call: a second conversion of
+// it, here or in another process, is refused with code 32.
 //
 // Ends in one of these ways:
 //  - AllRight: the files are closed, the corrected log is in place and durable, and then

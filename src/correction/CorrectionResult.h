@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <string>
 
 namespace zentu {
 
@@ -19,6 +20,9 @@ struct CorrectionResult {
     // lease could be had and the system did not show every program's open files), so that a
     // logger that keeps the log open may have been missed.
     bool otherHoldersUnknown = false;
+    // The path of the file converted, for AllRight, when it is not the path given: the file a
+    // symbolic link there leads to.
+    std::string convertedPath = {};
 };
 
 } // namespace zentu

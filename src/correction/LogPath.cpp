@@ -31,11 +31,18 @@ std::string temporaryPathOf(const std::string &logPath, unsigned attempt) {
     return logPath + ".~" + Digits[attempt / Base] + Digits[attempt % Base];
 }
 
-std::string underFreeTemporaryName(const std::string &logPath,
-                                   const std::function<void(const std::string &)> &make) {
+std::string sparePathOf(const std::string &logPath, unsigned attempt) {
+    return logPath + ".~-" + Digits[attempt % Base];
+}
+
+namespace {
+
+std::string underFreeName(const std::string &logPath,
+                          std::string (*nameOf)(const std::string &, unsigned),
+                          const std::function<void(const std::string &)> &make) {
     const unsigned first = std::random_device{}();
     for (unsigned attempt = 0;; ++attempt) {
-        const std::string path = temporaryPathOf(logPath, first + attempt);
+        const std::string path = nameOf(logPath, first + attempt);
         try {
             make(path);
             return path;
@@ -44,6 +51,38 @@ std::string underFreeTemporaryName(const std::string &logPath,
                 throw;
         }
     }
+}
+
+} // namespace
+
+std::string underFreeTemporaryName(const std::string &logPath,
+                                   const std::function<void(const std::string &)> &make) {
+    return underFreeName(logPath, temporaryPathOf, make);
+}
+
+std::string underFreeSpareName(const std::string &logPath,
+                               const std::function<void(const std::string &)> &make) {
+    return underFreeName(logPath, sparePathOf, make);
+}
+
+bool isSparePathOf(const std::string &logPath, const std::string &path) {
+    const std::string_view digits(Digits, Base);
+    return path.size() == logPath.size() + 4 && path.starts_with(logPath) &&
+           path.compare(logPath.size(), 3, ".~-") == 0 &&
+           digits.find(path.back()) != std::string_view::npos;
+}
+
+std::string folderOf(const std::string &path) {
+#ifdef _WIN32
+    const std::size_t slash = path.find_last_of("/\\:");
+#else
+    const std::size_t slash = path.find_last_of('/');
+#endif
+    if (slash == std::string::npos)
+        return ".";
+    // The root, or a drive's folder on Windows, keeps its separator.
+    const std::string folder = path.substr(0, slash);
+    return folder.empty() || folder.back() == ':' ? path.substr(0, slash + 1) : folder;
 }
 
 bool isTemporaryPathOf(const std::string &logPath, const std::string &path) {
@@ -62,7 +101,12 @@ void checkLogPath(const std::string &logPath, LogPathUse use, FileSystem &fileSy
     if (!fileSystem.pathFits(logPath))
         throw EInOutError(IoErrorCode::InvalidFilename);
     if (use == LogPathUse::Conversion && !fileSystem.pathFits(backupPathOf(logPath)))
-        throw EInOutError(IoErrorCode::InvalidFilename);
+        throw EInOutError(IoErrorCode::InvalidFilename,
+                          EInOutError::Words{EInOutError::messageForCode(
+                                                 IoErrorCode::InvalidFilename) +
+                                                 ": the name of its backup ",
+                                             backupPathOf(logPath), " would be too long"},
+                          {});
 }
 
 } // namespace zentu

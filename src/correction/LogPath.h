@@ -23,6 +23,21 @@ std::string underFreeTemporaryName(const std::string &logPath,
 // True when path is one of the temporary names of the log at logPath.
 bool isTemporaryPathOf(const std::string &logPath, const std::string &path);
 
+// A spare name of the older backup while the backup path goes to the log, beside the log: the
+// log's path with ".~-" and one letter or digit appended, picked by attempt. Its own pattern
+// tells an older backup waiting to be put back from a corrected log or a second name of the log.
+std::string sparePathOf(const std::string &logPath, unsigned attempt);
+
+// Like underFreeTemporaryName, with the spare names of the older backup.
+std::string underFreeSpareName(const std::string &logPath,
+                               const std::function<void(const std::string &)> &make);
+
+// True when path is one of the spare names of the older backup of the log at logPath.
+bool isSparePathOf(const std::string &logPath, const std::string &path);
+
+// The folder that holds path, as a path: "." for a bare name.
+std::string folderOf(const std::string &path);
+
 // What a log path is used for: a conversion also writes the backup and a temporary file beside
 // the log, whose names are longer than the log's.
 enum class LogPathUse { Conversion, Check };
@@ -32,7 +47,7 @@ enum class LogPathUse { Conversion, Check };
 //  - a path with a zero byte inside (code 3): the system would read only the part before it, so
 //    that the log and its backup could be one file;
 //  - a path the system does not take (code 3), and for a conversion a backup path it does not
-//    take.
+//    take (code 3, saying that the backup's name would be too long).
 void checkLogPath(const std::string &logPath, LogPathUse use, FileSystem &fileSystem);
 
 } // namespace zentu

@@ -29,6 +29,10 @@ std::string logNowAtText(const std::string &shownPath) {
     return ". The log could not be put back and is now at " + shownPath;
 }
 
+std::string olderBackupNowAtText(const std::string &shownPath) {
+    return ". The older backup could not be put back and is now at " + shownPath;
+}
+
 std::string failureReportText(const EInOutError &failure, const FailureReportStyle &style) {
     const auto show = [&](const std::string &path) {
         return style.showPath && !path.empty() ? style.showPath(path) : path;
@@ -36,11 +40,19 @@ std::string failureReportText(const EInOutError &failure, const FailureReportSty
     const EInOutError::Words &words = failure.words();
     std::string text = words.before + show(words.path) + words.after;
     std::string windowText = failure.message();
+    if (!failure.concerns().empty()) {
+        text += " for " + show(failure.concerns());
+        windowText += " for " + failure.concerns();
+    }
     const std::string systemWords = systemWordsOf(failure);
     if (style.systemWords && failure.hasMessageOfCode() &&
         (!EInOutError::hasOwnMessage(failure.code()) || failure.systemWordsNameCause()) &&
         !systemWords.empty())
         text += " (" + systemWords + ")";
+    if (!failure.olderBackupNowAt().empty()) {
+        text += olderBackupNowAtText(show(failure.olderBackupNowAt()));
+        windowText += olderBackupNowAtText(failure.olderBackupNowAt());
+    }
     if (!failure.logNowAt().empty()) {
         text += logNowAtText(show(failure.logNowAt()));
         windowText += logNowAtText(failure.logNowAt());

@@ -35,8 +35,13 @@ inline constexpr const char *SharingViolationWords =
 // as the front end shows paths).
 std::string logNowAtText(const std::string &shownPath);
 
-// The text a failure report shows for failure, made from its parts: its message, the system's
-// words where the style has them, and where the log is now when it could not be put back; the
+// What follows the message of a failure that left the older backup away from the backup path.
+std::string olderBackupNowAtText(const std::string &shownPath);
+
+// The text a failure report shows for failure, made from its parts: its message, the file it
+// concerns when that is not the log ("File access denied for cq.log.old"), the system's words
+// where the style has them, and where the older backup and the log are now when they could not
+// be put back; the
 // period rule is that of the window's text, whatever the style adds.
 std::string failureReportText(const EInOutError &failure, const FailureReportStyle &style = {});
 

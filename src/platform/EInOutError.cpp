@@ -55,6 +55,19 @@ EInOutError EInOutError::withLogNowAt(const std::string &path) const {
     return moved;
 }
 
+EInOutError EInOutError::concerning(const std::string &path) const {
+    EInOutError concerned(*this);
+    if (concerned.m_concerns.empty())
+        concerned.m_concerns = path;
+    return concerned;
+}
+
+EInOutError EInOutError::withOlderBackupNowAt(const std::string &path) const {
+    EInOutError moved(*this);
+    moved.m_olderBackupNowAt = path;
+    return moved;
+}
+
 EInOutError EInOutError::withSystemWordsNamingCause() const {
     EInOutError named(*this);
     named.m_systemWordsNameCause = true;

@@ -6,8 +6,9 @@
 namespace zentu {
 
 // The failure of a file operation, as data: a code (see IoErrorCode.h), the message the code
-// stands for or words of the failure's own, the system's own words for it, and where the log is
-// when it could not be put back. Front ends format their text from these (FailureReportText);
+// stands for or words of the failure's own, the system's own words for it, the file it concerns
+// when that is not the log, and where the log and the older backup are when they could not be put
+// back. Front ends format their text from these (FailureReportText);
 // what() is the message alone, without the final period.
 class EInOutError : public std::runtime_error {
 public:
@@ -42,8 +43,20 @@ public:
     // was (or the failure never moved it).
     const std::string &logNowAt() const noexcept { return m_logNowAt; }
 
+    // The file the failure concerns when it is not the log (its backup, its folder); empty for
+    // the log itself.
+    const std::string &concerns() const noexcept { return m_concerns; }
+    // Where the older backup is when the failure left it away from the backup path; empty when it
+    // is there (or there was none).
+    const std::string &olderBackupNowAt() const noexcept { return m_olderBackupNowAt; }
+
     // The same failure, which left the log at path.
     EInOutError withLogNowAt(const std::string &path) const;
+    // The same failure, of the file at path rather than of the log; a failure that already names
+    // the file it concerns keeps it.
+    EInOutError concerning(const std::string &path) const;
+    // The same failure, which left the older backup at path.
+    EInOutError withOlderBackupNowAt(const std::string &path) const;
     // The same failure, whose system words name its cause (see systemWordsNameCause).
     EInOutError withSystemWordsNamingCause() const;
 
@@ -60,6 +73,8 @@ private:
     bool m_messageOfCode;
     std::string m_systemDescription;
     std::string m_logNowAt;
+    std::string m_concerns;
+    std::string m_olderBackupNowAt;
     bool m_systemWordsNameCause = false;
 };
 

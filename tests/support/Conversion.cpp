@@ -33,6 +33,8 @@ Conversion runConversion(const std::string &path, FileSystem &fileSystem) {
     } catch (const EInOutError &error) {
         conversion.errorCode = error.code();
         conversion.errorMessage = error.what();
+        if (!error.olderBackupNowAt().empty())
+            conversion.errorMessage += olderBackupNowAtText(error.olderBackupNowAt());
         if (!error.logNowAt().empty())
             conversion.errorMessage += logNowAtText(error.logNowAt());
     }

@@ -1,0 +1,10 @@
+#include "LogSnapshot.h"
+
+namespace zentu {
+
+bool LogSnapshot::unwrittenSince(const FileStamp &now) const {
+    return now.size == m_stamp.size && now.modified == m_stamp.modified &&
+           (m_namesChanged || now.changed == m_stamp.changed);
+}
+
+} // namespace zentu

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "FileIdentity.h"
+#include "FileStamp.h"
+
+namespace zentu {
+
+// The log as a conversion read it: which file it is and its stamp when the copy began. Every
+// later question "has another program written the log since?" is asked of it.
+class LogSnapshot {
+public:
+    LogSnapshot() = default;
+    // The log of that identity, with its stamp taken right before it is read.
+    LogSnapshot(const FileIdentity &identity, const FileStamp &stamp)
+        : m_identity(identity), m_stamp(stamp) {}
+
+    const FileIdentity &identity() const { return m_identity; }
+
+    // True when the log's stamp now says that nobody wrote it since the snapshot: the same size
+    // and modification time, and the same change time until the conversion itself has moved or
+    // linked it (which changes only that).
+    bool unwrittenSince(const FileStamp &now) const;
+    // Says that the conversion has moved or linked the log: its change time is its own now.
+    void namesChanged() { m_namesChanged = true; }
+
+private:
+    FileIdentity m_identity;
+    FileStamp m_stamp;
+    bool m_namesChanged = false;
+};
+
+} // namespace zentu
