@@ -131,8 +131,9 @@ TEST(CorrectLogFileInterruptionTest, SecondConversionAtEveryOperation) {
         // which it refuses as well.
         const std::string oneFile =
             "EInOutError 5: The log and its backup " + scene.backup + " are one file";
-        EXPECT_TRUE(second.toString() == "EInOutError 32: I/O error 32" ||
-                    (!systemFileSystem().replacesOpenFiles() && second.toString() == oneFile))
+        EXPECT_TRUE(
+            second.toString() == "EInOutError 32: I/O error 32" ||
+            (!systemFileSystem().capabilities().replacesOpenFiles && second.toString() == oneFile))
             << second.toString();
         EXPECT_EQ(secondChanges, std::vector<std::string>{});
         EXPECT_EQ(third.toString(), "All right!");

@@ -17,6 +17,8 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace zentu::test {
 
@@ -238,6 +240,64 @@ TYPED_TEST_P(FileSystemContract, HoldsTheLogWhereverItIsMoved) {
     EXPECT_EQ(ioErrorCodeOf([&] { fileSystem.openLog(log)->close(); }), 0);
 }
 
+// Where the system has the step, exchange swaps two files' names and each name leads to the
+// other file; it needs both names, and a missing one leaves the other as it was. Where it has
+// none, the call says so with code 50 and changes nothing.
+TYPED_TEST_P(FileSystemContract, ExchangeSwapsTwoNamesOrSaysItCannot) {
+    FileSystem &fileSystem = this->fileSystem;
+    const TempDir &dir = this->dir;
+    const std::string a = dir.file("a.log");
+    const std::string b = dir.file("a.log.old");
+    writeFile(a, Bytes(3, 1));
+    writeFile(b, Bytes(5, 2));
+    const auto identityOfA = fileSystem.identityOf(a);
+    const bool hasExchange = fileSystem.capabilities().exchange;
+
+    const auto swapped = failureOf([&] { fileSystem.exchange(a, b); });
+    if (!hasExchange) {
+        ASSERT_TRUE(swapped.has_value());
+        EXPECT_EQ(swapped->code(), 50);
+        EXPECT_EQ(readFile(a), Bytes(3, 1));
+        EXPECT_EQ(readFile(b), Bytes(5, 2));
+    } else if (swapped.has_value()) {
+        ASSERT_EQ(swapped->code(), 50) << swapped->message();
+        GTEST_SKIP() << "the file system has no exchange of names";
+    } else {
+        EXPECT_EQ(readFile(a), Bytes(5, 2));
+        EXPECT_EQ(readFile(b), Bytes(3, 1));
+        EXPECT_EQ(fileSystem.identityOf(b), identityOfA);
+    }
+
+    const Bytes atA = readFile(a);
+    EXPECT_EQ(ioErrorCodeOf([&] { fileSystem.exchange(a, dir.file("missing")); }),
+              hasExchange ? 2 : 50);
+    EXPECT_EQ(ioErrorCodeOf([&] { fileSystem.exchange(dir.file("missing"), a); }),
+              hasExchange ? 2 : 50);
+    EXPECT_EQ(readFile(a), atA);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.log", "a.log.old"}));
+}
+
+// What a name is, asked without raising: a file this process made is its own regular file,
+// which it may remove from its own folder; a folder or a missing name is no such file. A name
+// that is no link leads to itself, whether it exists or not.
+TYPED_TEST_P(FileSystemContract, AnswersWhatANameIs) {
+    FileSystem &fileSystem = this->fileSystem;
+    const TempDir &dir = this->dir;
+    fileSystem.createNew(dir.file("new"))->close();
+    std::filesystem::create_directory(dir.path() / "folder");
+
+    const struct {
+        const char *name;
+        bool ownRegularFile;
+    } cases[] = {{"new", true}, {"folder", false}, {"missing", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fileSystem.isOwnRegularFile(dir.file(c.name)), c.ownRegularFile);
+        EXPECT_EQ(fileSystem.followLinks(dir.file(c.name)), dir.file(c.name));
+    }
+    EXPECT_TRUE(fileSystem.mayRemove(dir.file("new")));
+}
+
 // A read-only log is refused to a conversion with code 5 and may still be read.
 TYPED_TEST_P(FileSystemContract, ReadOnlyFileOpensForReadingOnly) {
     FileSystem &fileSystem = this->fileSystem;
@@ -265,6 +325,7 @@ TYPED_TEST_P(FileSystemContract, ReadOnlyFileOpensForReadingOnly) {
 REGISTER_TYPED_TEST_SUITE_P(FileSystemContract, OpensOnlyExistingFiles, ReadsAndWritesWholeBuffers,
                             NeverReplacesAnExistingTarget, IdentityFollowsTheFile,
                             AttributesCarryOverToANewFile, HoldsTheLogWhereverItIsMoved,
+                            ExchangeSwapsTwoNamesOrSaysItCannot, AnswersWhatANameIs,
                             ReadOnlyFileOpensForReadingOnly);
 
 } // namespace zentu::test

@@ -16,7 +16,9 @@
 #include <filesystem>
 #include <functional>
 #include <pwd.h>
+#include <string>
 #include <sys/stat.h>
+#include <utility>
 #ifdef __linux__
 #include <sys/syscall.h>
 #endif
@@ -316,6 +318,113 @@ TEST_F(PosixFileSystemTest, ExistenceThatCannotBeToldRaises) {
     EXPECT_EQ(code, "1117");
 }
 #endif
+
+// Only the last name part is followed, link by link, each relative target read from the folder
+// of its link; the folders on the way stay as they were written.
+TEST_F(PosixFileSystemTest, FollowLinksLeadsWhereTheSystemWould) {
+    writeFile(dir.file("file"), Bytes(1, 1));
+    fs::create_directory(dir.file("sub"));
+    writeFile(dir.file("sub/inner"), Bytes(1, 2));
+    fs::create_symlink("file", dir.file("same"));
+    fs::create_symlink("sub/inner", dir.file("into"));
+    fs::create_symlink(dir.file("file"), dir.file("absolute"));
+    fs::create_symlink("same", dir.file("chain"));
+    fs::create_symlink("../file", dir.file("sub/up"));
+    fs::create_symlink("sub", dir.file("to-sub"));
+    fs::create_symlink("nowhere", dir.file("dangling"));
+    fs::create_symlink("loop-b", dir.file("loop-a"));
+    fs::create_symlink("loop-a", dir.file("loop-b"));
+
+    const struct {
+        const char *name;
+        const char *leadsTo; // nullptr: a loop, code 1921
+    } cases[] = {
+        {"same", "file"},        {"into", "sub/inner"},     {"absolute", "file"},
+        {"chain", "file"},       {"sub/up", "sub/../file"}, {"to-sub/inner", "to-sub/inner"},
+        {"dangling", "nowhere"}, {"loop-a", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.leadsTo) {
+            EXPECT_EQ(fileSystem.followLinks(dir.file(c.name)), dir.file(c.leadsTo));
+        } else {
+            EXPECT_EQ(test::ioErrorCodeOf([&] { fileSystem.followLinks(dir.file(c.name)); }), 1921);
+        }
+    }
+    // A bare name's relative target is a bare name too.
+    EXPECT_EQ(test::runInChild([&] {
+                  return ::chdir(dir.path().c_str()) == 0 ? fileSystem.followLinks("chain")
+                                                          : std::string("cannot chdir");
+              }),
+              "file");
+}
+
+// As many links in a row as the system follows, and not one more: a chain longer than that is
+// told like a loop.
+TEST_F(PosixFileSystemTest, FollowLinksStopsAfterFortyLinks) {
+    writeFile(dir.file("file"), Bytes(1, 1));
+    std::string next = "file";
+    for (int i = 1; i <= 41; ++i) {
+        const std::string name = "link" + std::to_string(i);
+        fs::create_symlink(next, dir.file(name));
+        next = name;
+    }
+    EXPECT_EQ(fileSystem.followLinks(dir.file("link40")), dir.file("file"));
+    EXPECT_EQ(test::ioErrorCodeOf([&] { fileSystem.followLinks(dir.file("link41")); }), 1921);
+}
+
+// Only a regular file of this user, by the name itself: not a link to one, not a pipe.
+TEST_F(PosixFileSystemTest, OwnRegularFileIsTheNameItself) {
+    writeFile(dir.file("file"), Bytes(1, 1));
+    fs::create_symlink(dir.file("file"), dir.file("link"));
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    for (const auto &[name, own] : {std::pair{"file", true}, {"link", false}, {"fifo", false}}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(fileSystem.isOwnRegularFile(dir.file(name)), own);
+    }
+}
+
+// Nor another user's file, which only a superuser can make here.
+TEST_F(PosixFileSystemTest, AnotherUsersFileIsNotOwn) {
+    writeFile(dir.file("file"), Bytes(1, 1));
+    const passwd *nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobody)
+        GTEST_SKIP() << "another user's file needs a superuser and the user nobody";
+    ASSERT_EQ(::chown(dir.file("file").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    EXPECT_FALSE(fileSystem.isOwnRegularFile(dir.file("file")));
+}
+
+// In a sticky folder (as /tmp is) a user may remove only its own entries, which the system
+// bears out; in a folder that is not sticky, whose entry it is does not matter.
+TEST_F(PosixFileSystemTest, MayRemoveFollowsTheStickyFolderRule) {
+    const passwd *nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobody)
+        GTEST_SKIP() << "needs a superuser that can become the user nobody";
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    for (const char *folder : {"sticky", "open"}) {
+        fs::create_directory(dir.file(folder));
+        ASSERT_EQ(::chmod(dir.file(folder).c_str(), std::string(folder) == "sticky" ? 01777 : 0777),
+                  0);
+        writeFile(dir.file(folder) + "/root's", Bytes(1, 1));
+    }
+    EXPECT_TRUE(fileSystem.mayRemove(dir.file("sticky/root's")));
+    EXPECT_FALSE(fileSystem.mayRemove(dir.file("sticky/missing")));
+
+    const std::string answers = test::runInChild([&] {
+        if (::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)
+            return std::string("cannot become nobody");
+        writeFile(dir.file("sticky/own"), Bytes(1, 2));
+        std::string said;
+        for (const char *name : {"sticky/own", "sticky/root's", "open/root's", "sticky/missing"})
+            said += fileSystem.mayRemove(dir.file(name)) ? "1" : "0";
+        // What the system then lets it do.
+        said += " ";
+        for (const char *name : {"sticky/root's", "sticky/own"})
+            said += ::unlink(dir.file(name).c_str()) == 0 ? "1" : "0";
+        return said;
+    });
+    EXPECT_EQ(answers, "1010 01");
+}
 
 // The permission bits always, the owner and group where the process may give them.
 TEST_F(PosixFileSystemTest, AttributesCarryOver) {

@@ -1,9 +1,9 @@
-// Owners that a file system or the process cannot change. Such file systems (FAT through FUSE
-// answers ENOSYS, others EOPNOTSUPP) are rare on a test machine, so a child process filters the
-// system calls to answer as one would.
+// What an open file does on Linux that the file layer's contract leaves to each system: owners
+// that a file system or the process cannot change, and a lease that tells it is wanted.
 
 #include "ChildProcess.h"
 #include "IoErrorCodeOf.h"
+#include "LogFixtures.h"
 #include "SystemCallFilter.h"
 #include "TempDir.h"
 #include "posix/PosixFileSystem.h"
@@ -11,8 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 
 namespace zentu {
@@ -26,6 +30,10 @@ struct OwnerRefusal {
 };
 
 class PosixFileOwnerTest : public testing::TestWithParam<OwnerRefusal> {};
+
+// File systems that cannot change owners (FAT through FUSE answers ENOSYS, others EOPNOTSUPP)
+// are rare on a test machine, so a child process filters the system calls to answer as one
+// would.
 
 // An owner that cannot be given is no failure: where it need not change the copy has it anyway,
 // and where it must, the copy stays the converting user's. The permission bits are set all the
@@ -64,6 +72,44 @@ INSTANTIATE_TEST_SUITE_P(Refusals, PosixFileOwnerTest,
                                          OwnerRefusal{"NotSupported", EOPNOTSUPP},
                                          OwnerRefusal{"NotPermitted", EPERM}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// The lease says it is wanted while another program waits to open the file, before the holder
+// lets it in: not before it is granted, not while nobody waits, not once it has ended.
+TEST(PosixFileLeaseTest, ExclusiveWantedWhileAnotherProgramWaits) {
+    test::TempDir dir;
+    const std::string log = dir.file("cq.log");
+    test::writeFile(log, test::Bytes(312, 4));
+    PosixFileSystem fileSystem;
+    auto held = fileSystem.openLog(log);
+    EXPECT_FALSE(held->exclusiveWanted());
+    const ExclusiveAccess access = held->beginExclusive();
+    if (access == ExclusiveAccess::NotSupported)
+        GTEST_SKIP() << "no leases here";
+    ASSERT_EQ(access, ExclusiveAccess::Granted);
+    EXPECT_FALSE(held->exclusiveWanted());
+
+    // An open that waits, as a viewer's does, until the lease ends (or the system's break
+    // time, 45 seconds by default, is up).
+    test::ChildProcess reader([&] {
+        const int fd = ::open(log.c_str(), O_RDONLY);
+        if (fd < 0)
+            return std::string("open failed");
+        ::close(fd);
+        return std::string("opened");
+    });
+    bool wanted = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!wanted && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        wanted = held->exclusiveWanted();
+    }
+    EXPECT_TRUE(wanted);
+    EXPECT_FALSE(held->endExclusive());
+    EXPECT_FALSE(held->exclusiveWanted());
+    const test::ChildProcess::Ending ending = reader.wait();
+    EXPECT_EQ(ending.text, "opened");
+    EXPECT_TRUE(ending.exitedWith(0));
+}
 
 } // namespace
 } // namespace zentu

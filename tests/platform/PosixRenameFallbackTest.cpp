@@ -1,6 +1,7 @@
 // The move that refuses an existing target falls back to other system calls where a file system
-// does not support renameat2's RENAME_NOREPLACE. Such file systems are rare on a test machine, so
-// a child process filters the system calls to answer as one would.
+// does not support renameat2's RENAME_NOREPLACE, and the exchange of two names, which has no
+// fallback, says code 50 where it has no RENAME_EXCHANGE. Such file systems are rare on a test
+// machine, so a child process filters the system calls to answer as one would.
 
 #include "ChildProcess.h"
 #include "EInOutError.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <sys/syscall.h>
 #include <utility>
@@ -88,6 +90,42 @@ INSTANTIATE_TEST_SUITE_P(
                     Fallback{"WithoutNoReplaceOrLinks",
                              {{SYS_renameat2, EINVAL}, {SYS_link, EPERM}, {SYS_linkat, EPERM}}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Each way a kernel or file system says it has no exchange is code 50 with the system's words;
+// any other refusal is told as for every other call. Neither changes a name.
+TEST(PosixExchangeFallbackTest, NoExchangeIsNotSupported) {
+    test::TempDir dir;
+    test::writeFile(dir.file("a"), Bytes(5, 1));
+    test::writeFile(dir.file("b"), Bytes(6, 2));
+    const struct {
+        int error;
+        int code;
+    } refusals[] = {{EINVAL, 50}, {ENOSYS, 50}, {EOPNOTSUPP, 50}, {EACCES, 5}, {EXDEV, 17}};
+    for (const auto &refusal : refusals) {
+        SCOPED_TRACE(std::strerror(refusal.error));
+        const std::string outcome = test::runInChild([&] {
+            if (!test::refuseSystemCalls({{SYS_renameat2, refusal.error}}))
+                return SkipPrefix + "cannot install a system call filter";
+            try {
+                PosixFileSystem().exchange(dir.file("a"), dir.file("b"));
+                return std::string("exchanged");
+            } catch (const EInOutError &error) {
+                return std::to_string(error.code()) + "\n" + error.message() + "\n" +
+                       error.systemDescription();
+            }
+        });
+        if (outcome.starts_with(SkipPrefix))
+            GTEST_SKIP() << outcome.substr(SkipPrefix.size());
+        const std::string told =
+            std::to_string(refusal.code) + "\n" + EInOutError::messageForCode(refusal.code) + "\n";
+        // The C library itself tells a kernel without the call as EINVAL.
+        if (refusal.error == ENOSYS && outcome == told + std::strerror(EINVAL))
+            continue;
+        EXPECT_EQ(outcome, told + std::strerror(refusal.error));
+    }
+    EXPECT_EQ(test::readFile(dir.file("a")), Bytes(5, 1));
+    EXPECT_EQ(test::readFile(dir.file("b")), Bytes(6, 2));
+}
 
 } // namespace
 } // namespace zentu

@@ -75,6 +75,11 @@ void FailingFileSystem::replace(const std::string &from, const std::string &to) 
         "replace", from, [&] { ForwardingFileSystem::replace(from, to); }, [&] { fail(); });
 }
 
+void FailingFileSystem::exchange(const std::string &a, const std::string &b) {
+    counted(
+        "exchange", a, [&] { ForwardingFileSystem::exchange(a, b); }, [&] { fail(); });
+}
+
 void FailingFileSystem::link(const std::string &from, const std::string &to) {
     counted(
         "link", from, [&] { ForwardingFileSystem::link(from, to); }, [&] { fail(); });

@@ -10,7 +10,9 @@
 namespace zentu::test {
 
 // A file system over a real one that fails its Nth operation. Every call counts, on the file
-// system and on every file it handed out. A failing call does not reach the real file system
+// system and on every file it handed out, but for the questions of what the system can do and of
+// what a name is (capabilities, isOwnRegularFile, mayRemove, followLinks, exclusiveWanted),
+// which pass through uncounted and never fail. A failing call does not reach the real file system
 // (except close and endExclusive, which end what they end either way): the questions that never
 // raise and remove() answer false or nothing, endExclusive answers false (another program wanted
 // the file), every other call raises EInOutError with the given code; so does fileExists, as a
@@ -46,6 +48,7 @@ public:
     bool remove(const std::string &path) override;
     void rename(const std::string &from, const std::string &to) override;
     void replace(const std::string &from, const std::string &to) override;
+    void exchange(const std::string &a, const std::string &b) override;
     void link(const std::string &from, const std::string &to) override;
     void syncFolder(const std::string &path) override;
     std::unique_ptr<File> openLog(const std::string &path) override;

@@ -62,6 +62,10 @@ ExclusiveAccess ForwardingFile::beginExclusive() {
     return m_target->beginExclusive();
 }
 
+bool ForwardingFile::exclusiveWanted() {
+    return m_target->exclusiveWanted();
+}
+
 bool ForwardingFile::endExclusive() {
     return m_target->endExclusive();
 }

@@ -20,6 +20,18 @@ std::optional<FileIdentity> ForwardingFileSystem::identityOfName(const std::stri
     return m_target.identityOfName(path);
 }
 
+bool ForwardingFileSystem::isOwnRegularFile(const std::string &path) {
+    return m_target.isOwnRegularFile(path);
+}
+
+bool ForwardingFileSystem::mayRemove(const std::string &path) {
+    return m_target.mayRemove(path);
+}
+
+std::string ForwardingFileSystem::followLinks(const std::string &path) {
+    return m_target.followLinks(path);
+}
+
 std::vector<std::string> ForwardingFileSystem::pathsStartingWith(const std::string &prefix) {
     return m_target.pathsStartingWith(prefix);
 }
@@ -44,8 +56,12 @@ void ForwardingFileSystem::link(const std::string &from, const std::string &to) 
     m_target.link(from, to);
 }
 
-bool ForwardingFileSystem::replacesOpenFiles() {
-    return m_target.replacesOpenFiles();
+void ForwardingFileSystem::exchange(const std::string &a, const std::string &b) {
+    m_target.exchange(a, b);
+}
+
+FileSystemCapabilities ForwardingFileSystem::capabilities() {
+    return m_target.capabilities();
 }
 
 void ForwardingFileSystem::syncFolder(const std::string &path) {

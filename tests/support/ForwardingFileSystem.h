@@ -14,13 +14,17 @@ public:
     bool fileExists(const std::string &path) override;
     std::optional<FileIdentity> identityOf(const std::string &path) override;
     std::optional<FileIdentity> identityOfName(const std::string &path) override;
+    bool isOwnRegularFile(const std::string &path) override;
+    bool mayRemove(const std::string &path) override;
+    std::string followLinks(const std::string &path) override;
     std::vector<std::string> pathsStartingWith(const std::string &prefix) override;
     bool isHeld(const std::string &path) override;
     bool remove(const std::string &path) override;
     void rename(const std::string &from, const std::string &to) override;
     void replace(const std::string &from, const std::string &to) override;
+    void exchange(const std::string &a, const std::string &b) override;
+    FileSystemCapabilities capabilities() override;
     void link(const std::string &from, const std::string &to) override;
-    bool replacesOpenFiles() override;
     void syncFolder(const std::string &path) override;
     std::unique_ptr<File> openLog(const std::string &path) override;
     std::unique_ptr<File> openForReading(const std::string &path) override;

@@ -11,7 +11,8 @@ namespace zentu::test {
 // A file system over a real one that interrupts its caller right after its Nth operation. By
 // default the process dies there, with _Exit and no clean-up of any kind, as on a kill or a
 // power cut; a test may interrupt otherwise (ask for a stop, start a second conversion). Every
-// call counts, on the file system and on every file it handed out; a call that fails counts too.
+// call that FailingFileSystem counts counts, on the file system and on every file it handed out;
+// a call that fails counts too.
 // Nothing is made to fail.
 class InterruptingFileSystem final : public FailingFileSystem {
 public:

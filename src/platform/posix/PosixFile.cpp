@@ -313,6 +313,16 @@ ExclusiveAccess PosixFile::beginExclusive() {
 #endif
 }
 
+bool PosixFile::exclusiveWanted() {
+#ifdef F_SETLEASE
+    // A lease that another open has begun to break answers the type it is being broken to (or,
+    // once the break time is up, none at all).
+    return m_exclusive && ::fcntl(m_fd, F_GETLEASE) != F_WRLCK;
+#else
+    return false;
+#endif
+}
+
 bool PosixFile::endExclusive() {
     if (!m_exclusive)
         return true;

@@ -27,6 +27,7 @@ public:
     void moveTo(const std::string &path) override;
     void linkTo(const std::string &path) override;
     ExclusiveAccess beginExclusive() override;
+    bool exclusiveWanted() override;
     bool endExclusive() override;
 
     int descriptor() const { return m_fd; }

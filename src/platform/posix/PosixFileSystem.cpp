@@ -13,6 +13,8 @@
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
+#include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,6 +39,35 @@ int openRetrying(const std::string &path, int flags, mode_t mode = 0) {
 
 int statRetrying(const std::string &path, struct stat &st) {
     return retryOnInterrupt([&] { return ::stat(path.c_str(), &st); });
+}
+
+int lstatRetrying(const std::string &path, struct stat &st) {
+    return retryOnInterrupt([&] { return ::lstat(path.c_str(), &st); });
+}
+
+// As many links as the system itself follows in one path (Linux's MAXSYMLINKS).
+constexpr int MaxLinksFollowed = 40;
+
+// The target of the symbolic link at path, whose lstat said size; nothing when path is no link
+// by now (it was replaced meanwhile).
+std::optional<std::string> linkTarget(const std::string &path, off_t size) {
+    // Some links (of /proc) say no size.
+    std::string target(static_cast<std::size_t>(size > 0 ? size : 64) + 1, '\0');
+    for (;;) {
+        const ssize_t length = retryOnInterrupt(
+            [&] { return ::readlink(path.c_str(), target.data(), target.size()); });
+        if (length < 0) {
+            if (errno == EINVAL || errno == ENOENT)
+                return std::nullopt;
+            throwErrno(errno);
+        }
+        // A target that fills the buffer may be longer: the link was changed meanwhile.
+        if (static_cast<std::size_t>(length) < target.size()) {
+            target.resize(static_cast<std::size_t>(length));
+            return target;
+        }
+        target.resize(target.size() * 2);
+    }
 }
 
 // Opens an existing regular file. A pipe, socket or device is refused before it is opened (an
@@ -100,10 +131,53 @@ std::optional<FileIdentity> PosixFileSystem::identityOf(const std::string &path)
 
 std::optional<FileIdentity> PosixFileSystem::identityOfName(const std::string &path) {
     struct stat st {};
-    if (retryOnInterrupt([&] { return ::lstat(path.c_str(), &st); }) != 0)
+    if (lstatRetrying(path, st) != 0)
         return std::nullopt;
     return FileIdentity{static_cast<std::uint64_t>(st.st_dev),
                         static_cast<std::uint64_t>(st.st_ino)};
+}
+
+bool PosixFileSystem::isOwnRegularFile(const std::string &path) {
+    struct stat st {};
+    return lstatRetrying(path, st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+bool PosixFileSystem::mayRemove(const std::string &path) {
+    struct stat entry {};
+    struct stat folder {};
+    if (lstatRetrying(path, entry) != 0 || statRetrying(folderOf(path), folder) != 0)
+        return false;
+    if ((folder.st_mode & S_ISVTX) == 0)
+        return true;
+    const uid_t self = ::geteuid();
+    return self == 0 || self == folder.st_uid || self == entry.st_uid;
+}
+
+std::string PosixFileSystem::followLinks(const std::string &path) {
+    std::string at = path;
+    for (int followed = 0;; ++followed) {
+        struct stat st {};
+        if (lstatRetrying(at, st) != 0) {
+            // A loop in the folders on the way; anything else (nothing there, a folder that may
+            // not be searched) ends the way here, for whoever uses the name to be told.
+            if (errno == ELOOP)
+                throwErrno(ELOOP);
+            return at;
+        }
+        if (!S_ISLNK(st.st_mode))
+            return at;
+        if (followed == MaxLinksFollowed)
+            throwErrno(ELOOP);
+        const std::optional<std::string> target = linkTarget(at, st.st_size);
+        if (!target)
+            continue;
+        if (target->starts_with('/')) {
+            at = *target;
+        } else {
+            const auto slash = at.find_last_of('/');
+            at = slash == std::string::npos ? *target : at.substr(0, slash + 1) + *target;
+        }
+    }
 }
 
 std::vector<std::string> PosixFileSystem::pathsStartingWith(const std::string &prefix) {
@@ -145,8 +219,28 @@ void PosixFileSystem::replace(const std::string &from, const std::string &to) {
         throwErrno(errno);
 }
 
-bool PosixFileSystem::replacesOpenFiles() {
-    return true;
+void PosixFileSystem::exchange(const std::string &a, const std::string &b) {
+    const int error = exchangeNames(a.c_str(), b.c_str());
+    if (error == 0)
+        return;
+    // A kernel or a file system without the exchange (or older than it) says so in these ways.
+    if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP)
+        throw EInOutError(IoErrorCode::NotSupported, std::strerror(error));
+    throwErrno(error);
+}
+
+FileSystemCapabilities PosixFileSystem::capabilities() {
+    FileSystemCapabilities capabilities;
+#ifdef O_TMPFILE
+    capabilities.unnamedFiles = true;
+#endif
+    capabilities.hardLinks = true;
+    capabilities.exchange = hasExchangeOfNames();
+    capabilities.replacesOpenFiles = true;
+#if defined(F_SETLEASE) && defined(F_SETSIG)
+    capabilities.leases = true;
+#endif
+    return capabilities;
 }
 
 void PosixFileSystem::link(const std::string &from, const std::string &to) {

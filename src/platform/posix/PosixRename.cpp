@@ -8,6 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if !defined(RENAME_EXCHANGE) && defined(__linux__)
+#include <sys/syscall.h>
+#endif
+
 namespace zentu {
 
 int renameNoReplace(const char *from, const char *to) {
@@ -37,6 +41,35 @@ int renameNoReplace(const char *from, const char *to) {
     if (retryOnInterrupt([&] { return ::rename(from, to); }) == 0)
         return 0;
     return errno;
+}
+
+int exchangeNames(const char *a, const char *b) {
+#if defined(RENAME_EXCHANGE)
+    if (retryOnInterrupt([&] { return ::renameat2(AT_FDCWD, a, AT_FDCWD, b, RENAME_EXCHANGE); }) ==
+        0)
+        return 0;
+    return errno;
+#elif defined(__linux__) && defined(SYS_renameat2)
+    // A C library without the wrapper: the system call itself, with the flag's value of
+    // <linux/fs.h>.
+    constexpr unsigned int Exchange = 1u << 1;
+    if (retryOnInterrupt(
+            [&] { return ::syscall(SYS_renameat2, AT_FDCWD, a, AT_FDCWD, b, Exchange); }) == 0)
+        return 0;
+    return errno;
+#else
+    (void)a;
+    (void)b;
+    return ENOSYS;
+#endif
+}
+
+bool hasExchangeOfNames() {
+#if defined(RENAME_EXCHANGE) || (defined(__linux__) && defined(SYS_renameat2))
+    return true;
+#else
+    return false;
+#endif
 }
 
 } // namespace zentu

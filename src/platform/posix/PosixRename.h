@@ -6,4 +6,12 @@ namespace zentu {
 // rename(2) alone would replace the target.
 int renameNoReplace(const char *from, const char *to);
 
+// Swaps the entries a and b in one step (renameat2's RENAME_EXCHANGE); returns 0 or the errno
+// value. Where the build has no such call, ENOSYS, as the kernel says when it has none either.
+int exchangeNames(const char *a, const char *b);
+
+// True when the build has the call of exchangeNames; the kernel or the file system may still
+// refuse it (EINVAL, ENOSYS, EOPNOTSUPP).
+bool hasExchangeOfNames();
+
 } // namespace zentu

@@ -270,6 +270,10 @@ ExclusiveAccess Win32File::beginExclusive() {
     return ExclusiveAccess::Granted;
 }
 
+bool Win32File::exclusiveWanted() {
+    return false;
+}
+
 bool Win32File::endExclusive() {
     if (!m_exclusive)
         return true;

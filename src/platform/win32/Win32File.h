@@ -52,6 +52,9 @@ public:
     // or move it (which the held handle refuses unless it shares deletion). Other files answer
     // NotSupported.
     ExclusiveAccess beginExclusive() override;
+    // False: Windows tells of another program that wants the file only once the exclusive
+    // access ends (see endExclusive).
+    bool exclusiveWanted() override;
     // Closes the open of beginExclusive() and looks again: false when another program has the
     // file open by now. An open that was refused meanwhile leaves no trace to see: that program
     // was told of a sharing violation, and should try again.

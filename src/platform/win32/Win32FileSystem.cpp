@@ -106,6 +106,23 @@ std::optional<FileIdentity> Win32FileSystem::identityOfName(const std::string &p
     }
 }
 
+bool Win32FileSystem::isOwnRegularFile(const std::string &path) {
+    // Owners are not asked (a file's owner on Windows says little of who may change it): a
+    // regular file by the name itself, neither a folder nor a reparse point such as a link.
+    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+}
+
+bool Win32FileSystem::mayRemove(const std::string &) {
+    // No sticky folders: the folder's permissions alone decide.
+    return true;
+}
+
+std::string Win32FileSystem::followLinks(const std::string &path) {
+    return path;
+}
+
 std::vector<std::string> Win32FileSystem::pathsStartingWith(const std::string &prefix) {
     std::vector<std::string> paths;
     if (hasSearchPattern(prefix))
@@ -156,8 +173,18 @@ void Win32FileSystem::replace(const std::string &from, const std::string &to) {
     throwLastError();
 }
 
-bool Win32FileSystem::replacesOpenFiles() {
-    return false;
+void Win32FileSystem::exchange(const std::string &, const std::string &) {
+    throw EInOutError(IoErrorCode::NotSupported);
+}
+
+FileSystemCapabilities Win32FileSystem::capabilities() {
+    FileSystemCapabilities capabilities;
+    capabilities.unnamedFiles = false;
+    capabilities.hardLinks = true;
+    capabilities.exchange = false;
+    capabilities.replacesOpenFiles = false;
+    capabilities.leases = true;
+    return capabilities;
 }
 
 void Win32FileSystem::link(const std::string &from, const std::string &to) {

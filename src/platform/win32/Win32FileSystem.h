@@ -24,6 +24,9 @@ namespace zentu {
 //    is to go to the corrected log makes that move fail, with code 32.
 //  - A new file (createNew) shares reading and deletion: others may read it and move it, not
 //    write it.
+//
+// Windows has no step that swaps two names: exchange raises code 50. followLinks leaves a path
+// as it is: a Windows log is converted at the name it is given, whatever reparse point it is.
 class Win32FileSystem final : public FileSystem {
 public:
     // The longest path the 8-bit calls take (MAX_PATH less the terminating zero).
@@ -35,13 +38,17 @@ public:
     bool fileExists(const std::string &path) override;
     std::optional<FileIdentity> identityOf(const std::string &path) override;
     std::optional<FileIdentity> identityOfName(const std::string &path) override;
+    bool isOwnRegularFile(const std::string &path) override;
+    bool mayRemove(const std::string &path) override;
+    std::string followLinks(const std::string &path) override;
     std::vector<std::string> pathsStartingWith(const std::string &prefix) override;
     bool isHeld(const std::string &path) override;
     bool remove(const std::string &path) override;
     void rename(const std::string &from, const std::string &to) override;
     void replace(const std::string &from, const std::string &to) override;
+    void exchange(const std::string &a, const std::string &b) override;
+    FileSystemCapabilities capabilities() override;
     void link(const std::string &from, const std::string &to) override;
-    bool replacesOpenFiles() override;
     void syncFolder(const std::string &path) override;
     std::unique_ptr<File> openLog(const std::string &path) override;
     std::unique_ptr<File> openForReading(const std::string &path) override;
