@@ -73,7 +73,10 @@ void Conversion::holdLog() {
         try {
             m_fileSystem.syncFolder(m_logPath);
         } catch (const EInOutError &error) {
-            throw error.concerning(folderOf(m_logPath));
+            // A folder that may be written but not read (mode 0300) is the folder's refusal.
+            if (error.code() == IoErrorCode::AccessDenied)
+                throw error.concerning(folderOf(m_logPath));
+            throw;
         }
         Leftovers(m_fileSystem, m_logPath).remove(m_logIdentity, m_olderBackup || m_backupIsLog);
         // From here on, a change of the log is another program's.
@@ -105,10 +108,10 @@ void Conversion::openLog() {
             leftText += leftovers[i];
         }
         if (hasBackup)
-            throw EInOutError(error.code(),
-                              EInOutError::Words{error.message() + ". Its backup is at ",
-                                                 m_backupPath, leftText},
-                              error.systemDescription());
+            throw EInOutError(
+                error.code(),
+                EInOutError::Words{error.message() + ". Its backup is at ", m_backupPath, leftText},
+                error.systemDescription());
         if (leftText.empty())
             throw;
         throw EInOutError(error.code(), error.message() + leftText, error.systemDescription());
@@ -194,9 +197,8 @@ void Conversion::createCorrected() {
             m_capabilities.unnamedFiles = false;
         }
     }
-    m_correctedPath = underFreeTemporaryName(m_logPath, [&](const std::string &path) {
-        m_corrected = m_fileSystem.createNew(path);
-    });
+    m_correctedPath = underFreeTemporaryName(
+        m_logPath, [&](const std::string &path) { m_corrected = m_fileSystem.createNew(path); });
 }
 
 void Conversion::nameCorrected() {
@@ -283,12 +285,12 @@ std::optional<CorrectionResult> Conversion::replace() {
             bool done = false;
             try {
                 try {
-                    done = run.run(
-                        ReplacementPlan::choose(m_capabilities, m_olderBackup.has_value()));
+                    done =
+                        run.run(ReplacementPlan::choose(m_capabilities, m_olderBackup.has_value()));
                 } catch (const NoHardLinks &) {
                     m_capabilities.hardLinks = false;
-                    done = run.run(
-                        ReplacementPlan::choose(m_capabilities, m_olderBackup.has_value()));
+                    done =
+                        run.run(ReplacementPlan::choose(m_capabilities, m_olderBackup.has_value()));
                 }
             } catch (...) {
                 m_logOpen = run.logOpen();
@@ -323,23 +325,14 @@ CorrectionResult Conversion::finish(const ShowMessage &showMessage) {
 }
 
 void Conversion::discardCorrected() noexcept {
-    // Closed first, as Windows deletes no file that is open. Only a temporary name that still
-    // leads to the corrected log goes: where the corrected log could not be taken back from the
-    // log's path, it stays there.
+    // Closed first, as Windows deletes no file that is open. Only the temporary name goes: where
+    // the corrected log could not be taken back from the log's path, it stays there.
     if (m_correctedPath.empty()) {
         closeQuietly(*m_corrected);
         return;
     }
-    std::optional<FileIdentity> corrected;
-    bestEffort([&] { corrected = m_corrected->identity(); });
     closeQuietly(*m_corrected);
-    bool elsewhere = false;
-    bestEffort([&] {
-        const std::optional<FileIdentity> at = m_fileSystem.identityOf(m_correctedPath);
-        elsewhere = corrected && at && at != corrected;
-    });
-    if (!elsewhere)
-        m_fileSystem.remove(m_correctedPath);
+    m_fileSystem.remove(m_correctedPath);
 }
 
 void Conversion::restoreSecondName() noexcept {

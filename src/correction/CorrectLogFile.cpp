@@ -1,6 +1,8 @@
 #include "CorrectLogFile.h"
 
 #include "Conversion.h"
+#include "EInOutError.h"
+#include "IoErrorCode.h"
 #include "LogPath.h"
 
 namespace zentu {
@@ -10,9 +12,21 @@ CorrectionResult CorrectLogFile(const std::string &logPath, const ShowMessage &s
     checkLogPath(logPath, LogPathUse::Conversion, fileSystem);
     // A log reached through a symbolic link is converted where it is, as an editor that writes
     // through the link would: the link stays, and the backup goes beside the file.
-    const std::string converted = fileSystem.followLinks(logPath);
-    if (converted != logPath)
-        checkLogPath(converted, LogPathUse::Conversion, fileSystem);
+    std::string converted = fileSystem.followLinks(logPath);
+    if (converted != logPath) {
+        // A link that leads nowhere is refused at its own name, with what is beside it; one that
+        // leads to the log's own backup is refused as one file with it.
+        const std::optional<FileIdentity> target = fileSystem.identityOf(logPath);
+        if (!target)
+            converted = logPath;
+        else if (target == fileSystem.identityOf(backupPathOf(logPath)))
+            throw EInOutError(IoErrorCode::AccessDenied,
+                              EInOutError::Words{"The log and its backup ", backupPathOf(logPath),
+                                                 " are one file"},
+                              {});
+        else
+            checkLogPath(converted, LogPathUse::Conversion, fileSystem);
+    }
     Conversion conversion(fileSystem, converted, logPath);
     return conversion.run(showMessage);
 }

@@ -101,12 +101,12 @@ void checkLogPath(const std::string &logPath, LogPathUse use, FileSystem &fileSy
     if (!fileSystem.pathFits(logPath))
         throw EInOutError(IoErrorCode::InvalidFilename);
     if (use == LogPathUse::Conversion && !fileSystem.pathFits(backupPathOf(logPath)))
-        throw EInOutError(IoErrorCode::InvalidFilename,
-                          EInOutError::Words{EInOutError::messageForCode(
-                                                 IoErrorCode::InvalidFilename) +
-                                                 ": the name of its backup ",
-                                             backupPathOf(logPath), " would be too long"},
-                          {});
+        throw EInOutError(
+            IoErrorCode::InvalidFilename,
+            EInOutError::Words{EInOutError::messageForCode(IoErrorCode::InvalidFilename) +
+                                   ": the name of its backup ",
+                               backupPathOf(logPath), " would be too long"},
+            {});
 }
 
 } // namespace zentu

@@ -13,8 +13,8 @@ ReplacementPlan ReplacementPlan::choose(const FileSystemCapabilities &capabiliti
         steps.push_back(LinkLog);
         if (hasOlderBackup)
             steps.push_back(LinkOlderBackup);
-        steps.insert(steps.end(), {SyncFolder, CheckCorrected, ReplaceBackup, SyncFolder,
-                                   CheckLogUnwritten});
+        steps.insert(steps.end(),
+                     {SyncFolder, CheckCorrected, ReplaceBackup, SyncFolder, CheckLogUnwritten});
         if (!capabilities.replacesOpenFiles)
             steps.push_back(CloseLog);
         steps.insert(steps.end(), {exchange ? ExchangeCorrected : ReplaceCorrected, SyncFolder});
@@ -28,9 +28,9 @@ ReplacementPlan ReplacementPlan::choose(const FileSystemCapabilities &capabiliti
         // the corrected log, with the log at the backup's path.
         if (hasOlderBackup)
             steps.insert(steps.end(), {MoveOlderBackup, SyncFolder});
-        steps.insert(steps.end(), {CheckCorrected, MoveLog, SyncFolder, CheckLogUnwritten,
-                                   CheckCorrected, MoveCorrected, SyncFolder,
-                                   CheckCorrectedInPlace, EndExclusive});
+        steps.insert(steps.end(),
+                     {CheckCorrected, MoveLog, SyncFolder, CheckLogUnwritten, CheckCorrected,
+                      MoveCorrected, SyncFolder, CheckCorrectedInPlace, EndExclusive});
     }
     if (hasOlderBackup)
         steps.push_back(RemoveSpare);

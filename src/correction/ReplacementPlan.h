@@ -12,23 +12,23 @@ namespace zentu {
 // temporary name (LOG.~XY); L, a second name of the log (LOG.~XY); S, a spare name of the older
 // backup (LOG.~-X).
 enum class PlanStep {
-    LinkLog,               // the log gets the second name L
-    LinkOlderBackup,       // the older backup gets the spare name S
-    MoveOlderBackup,       // the older backup moves from LOG.old to S
-    SyncFolder,            // the folder's entries are made durable
-    CheckCorrected,        // C still leads to the corrected log
-    ReplaceBackup,         // L replaces LOG.old: the log has both names, the older backup S only
-    MoveLog,               // the log moves from LOG to LOG.old
-    CheckLogUnwritten,     // nobody wrote the log since it was read
-    CloseLog,              // the log is closed, as the next move cannot replace an open file
-    ExchangeCorrected,     // C and LOG swap: LOG leads to the corrected log, C to the log
-    ReplaceCorrected,      // C replaces LOG
-    MoveCorrected,         // C moves to LOG, which is free
+    LinkLog,                 // the log gets the second name L
+    LinkOlderBackup,         // the older backup gets the spare name S
+    MoveOlderBackup,         // the older backup moves from LOG.old to S
+    SyncFolder,              // the folder's entries are made durable
+    CheckCorrected,          // C still leads to the corrected log
+    ReplaceBackup,           // L replaces LOG.old: the log has both names, the older backup S only
+    MoveLog,                 // the log moves from LOG to LOG.old
+    CheckLogUnwritten,       // nobody wrote the log since it was read
+    CloseLog,                // the log is closed, as the next move cannot replace an open file
+    ExchangeCorrected,       // C and LOG swap: LOG leads to the corrected log, C to the log
+    ReplaceCorrected,        // C replaces LOG
+    MoveCorrected,           // C moves to LOG, which is free
     CheckClosedLogUnwritten, // LOG.old, opened again, is the log as it was read
-    CheckCorrectedInPlace, // LOG leads to the corrected log
-    EndExclusive,          // the log is let go; nobody may have tried to open it meanwhile
-    RemoveLogName,         // C, a name of the log since the exchange, goes
-    RemoveSpare,           // S goes
+    CheckCorrectedInPlace,   // LOG leads to the corrected log
+    EndExclusive,            // the log is let go; nobody may have tried to open it meanwhile
+    RemoveLogName,           // C, a name of the log since the exchange, goes
+    RemoveSpare,             // S goes
 };
 
 // The steps of one attempt at the name changes, chosen once from what the file system can do
@@ -51,8 +51,7 @@ class ReplacementPlan {
 public:
     // The plan for a file system with these capabilities, where hardLinks says whether the log
     // could be given a second name; hasOlderBackup says whether LOG.old holds an older backup.
-    static ReplacementPlan choose(const FileSystemCapabilities &capabilities,
-                                  bool hasOlderBackup);
+    static ReplacementPlan choose(const FileSystemCapabilities &capabilities, bool hasOlderBackup);
 
     const std::vector<PlanStep> &steps() const { return m_steps; }
     // The plan as text, one numbered step a line, as the architecture notes show it.

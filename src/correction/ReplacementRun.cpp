@@ -28,13 +28,7 @@ ReplacementRun::ReplacementRun(FileSystem &fileSystem, File &log, File &correcte
 
 bool ReplacementRun::leadsTo(const std::string &path,
                              const std::optional<FileIdentity> &identity) const noexcept {
-    if (path.empty() || !identity)
-        return false;
-    try {
-        return m_fileSystem.identityOf(path) == identity;
-    } catch (...) {
-        return false;
-    }
+    return at(path, identity) == Answer::Yes;
 }
 
 bool ReplacementRun::isFree(const std::string &path) const noexcept {
@@ -46,11 +40,7 @@ bool ReplacementRun::isFree(const std::string &path) const noexcept {
 }
 
 void ReplacementRun::syncFolder() {
-    try {
-        m_fileSystem.syncFolder(m_names.log);
-    } catch (const EInOutError &error) {
-        throw error.concerning(folderOf(m_names.log));
-    }
+    m_fileSystem.syncFolder(m_names.log);
 }
 
 bool ReplacementRun::run(const ReplacementPlan &plan) {
@@ -91,8 +81,8 @@ void ReplacementRun::take(PlanStep step) {
     switch (step) {
     case PlanStep::LinkLog:
         try {
-            m_logLink = underFreeTemporaryName(
-                n.log, [&](const std::string &path) { m_log.linkTo(path); });
+            m_logLink =
+                underFreeTemporaryName(n.log, [&](const std::string &path) { m_log.linkTo(path); });
         } catch (const EInOutError &error) {
             if (error.code() == IoErrorCode::NotSupported)
                 throw NoHardLinks{};
@@ -143,6 +133,12 @@ void ReplacementRun::take(PlanStep step) {
             throw error.concerning(n.backup);
         }
         m_snapshot.namesChanged();
+        // Where the move goes by name, what it moved is another program's file if that program
+        // saved one at LOG since the log was checked: it goes back there.
+        if (m_fileSystem.identityOf(n.backup) != m_snapshot.identity()) {
+            bestEffort([&] { m_fileSystem.rename(n.backup, n.log); });
+            throw sharingViolation();
+        }
         break;
     case PlanStep::CheckLogUnwritten:
         if (!m_snapshot.unwrittenSince(m_log.stamp()))
@@ -240,7 +236,6 @@ void ReplacementRun::undo() noexcept {
     }
     for (auto step = m_journal.rbegin(); step != m_journal.rend(); ++step)
         bestEffort([&] { undoStep(*step); });
-    m_journal.clear();
     bestEffort([&] { m_fileSystem.syncFolder(m_names.log); });
 }
 
@@ -332,22 +327,51 @@ void ReplacementRun::undoStep(PlanStep step) {
     }
 }
 
+ReplacementRun::Answer
+ReplacementRun::at(const std::string &path,
+                   const std::optional<FileIdentity> &identity) const noexcept {
+    if (path.empty() || !identity)
+        return Answer::No;
+    try {
+        return m_fileSystem.identityOf(path) == identity ? Answer::Yes : Answer::No;
+    } catch (...) {
+        return Answer::Unknown;
+    }
+}
+
+bool ReplacementRun::took(std::initializer_list<PlanStep> steps) const {
+    return std::any_of(m_journal.begin(), m_journal.end(), [&](PlanStep taken) {
+        return std::find(steps.begin(), steps.end(), taken) != steps.end();
+    });
+}
+
 void ReplacementRun::raise(const EInOutError &failure) const {
     const ReplacementNames &n = m_names;
     const std::optional<FileIdentity> log = m_snapshot.identity();
     // Where the files are is asked of the file system rather than taken from the steps: a move
     // may have been done although it reported a failure, and another program may have changed
-    // a name meanwhile. Only a name that leads to the file is given.
+    // a name meanwhile. Only where the system cannot tell is the place the steps left a file
+    // given instead.
     EInOutError told = failure;
-    if (n.olderBackup && !leadsTo(n.backup, n.olderBackup) && leadsTo(m_spare, n.olderBackup))
+    if (n.olderBackup && !m_spare.empty() &&
+        took({PlanStep::ReplaceBackup, PlanStep::MoveOlderBackup}) &&
+        at(n.backup, n.olderBackup) != Answer::Yes && at(m_spare, n.olderBackup) != Answer::No)
         told = told.withOlderBackupNowAt(m_spare);
-    if (!leadsTo(n.log, log)) {
-        for (const std::string &at : {n.backup, m_logLink, n.corrected}) {
-            if (leadsTo(at, log)) {
-                told = told.withLogNowAt(at);
+    if (took({PlanStep::MoveLog, PlanStep::ReplaceCorrected, PlanStep::ExchangeCorrected,
+              PlanStep::MoveCorrected}) &&
+        at(n.log, log) != Answer::Yes) {
+        std::string logAt;
+        for (const std::string &path : {n.backup, m_logLink, n.corrected}) {
+            if (at(path, log) == Answer::Yes) {
+                logAt = path;
                 break;
             }
         }
+        // Where nothing answers, the log is where the steps left it: at the backup path.
+        if (logAt.empty() && at(n.backup, log) == Answer::Unknown)
+            logAt = n.backup;
+        if (!logAt.empty())
+            told = told.withLogNowAt(logAt);
     }
     throw told;
 }

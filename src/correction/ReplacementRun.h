@@ -6,6 +6,7 @@
 #include "LogSnapshot.h"
 #include "ReplacementPlan.h"
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,15 +55,20 @@ private:
     // Asks whether another program wanted the log meanwhile, and lets it go. False when one did
     // and everything was put back.
     bool letGo();
-    // Undoes the journal, last step first; never throws.
+    // Undoes the journal, last step first, and keeps it for the failure's report; never throws.
     void undo() noexcept;
     void undoStep(PlanStep step);
+    // Whether path leads to the file of that identity, as far as the system can tell.
+    enum class Answer { Yes, No, Unknown };
+    Answer at(const std::string &path, const std::optional<FileIdentity> &identity) const noexcept;
+    // True when the journal holds one of these steps.
+    bool took(std::initializer_list<PlanStep> steps) const;
     // The failure, raised with where the log and the older backup are if not at their names.
     [[noreturn]] void raise(const EInOutError &failure) const;
     // True when path leads to the file of that identity; false when it does not or the system
     // cannot tell.
-    bool leadsTo(const std::string &path, const std::optional<FileIdentity> &identity) const
-        noexcept;
+    bool leadsTo(const std::string &path,
+                 const std::optional<FileIdentity> &identity) const noexcept;
     bool isFree(const std::string &path) const noexcept;
     void syncFolder();
 

@@ -78,6 +78,13 @@ public:
         ForwardingFileSystem::replace(from, to);
         m_movedIn.insert(to);
     }
+    void exchange(const std::string &a, const std::string &b) override {
+        if (!failMoveOf.empty() && b == failMoveOf && m_movedIn.count(b))
+            throw EInOutError(IoErrorCode::CantResolveFilename,
+                              "Too many levels of symbolic links");
+        ForwardingFileSystem::exchange(a, b);
+        m_movedIn.insert(b);
+    }
     void rename(const std::string &from, const std::string &to) override {
         if (!failMoveOf.empty() && to == failMoveOf && m_movedIn.count(to))
             throw EInOutError(IoErrorCode::CantResolveFilename,

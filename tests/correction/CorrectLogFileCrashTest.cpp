@@ -2,7 +2,7 @@
 // dies with no clean-up at all, and a second conversion run afterwards, as a user would.
 
 #include "ChildProcess.h"
-#include "Conversion.h"
+#include "RunConversion.h"
 #include "ConversionScene.h"
 #include "CorrectLogFile.h"
 #include "InterruptingFileSystem.h"

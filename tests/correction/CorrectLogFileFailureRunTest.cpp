@@ -2,7 +2,7 @@
 // and the identity it takes on do not reach the test runner.
 
 #include "ChildProcess.h"
-#include "Conversion.h"
+#include "RunConversion.h"
 #include "CorrectLogFile.h"
 #include "LogFixtures.h"
 #include "TempDir.h"

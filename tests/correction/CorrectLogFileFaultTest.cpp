@@ -1,4 +1,3 @@
-#include "Conversion.h"
 #include "ConversionScene.h"
 #include "CorrectLogFile.h"
 #include "EInOutError.h"
@@ -7,6 +6,7 @@
 #include "ForwardingFileSystem.h"
 #include "IoErrorCode.h"
 #include "LogFixtures.h"
+#include "RunConversion.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +51,10 @@ std::string expectedReport(const FailingFileSystem::Operation &failed, bool last
     const std::string failure =
         "EInOutError " + std::to_string(code) + ": " + EInOutError::messageForCode(code);
     if (name == "pathFits")
-        return "EInOutError 3: Invalid filename";
+        return failed.path == scene.backup ? "EInOutError 3: Invalid filename: the name of its "
+                                             "backup " +
+                                                 scene.backup + " would be too long"
+                                           : "EInOutError 3: Invalid filename";
     const std::set<std::string> copying{"size",  "position",      "read",
                                         "write", "setAttributes", "attributes"};
     // The corrected log's flush ends the copy; the log's own comes after it.
@@ -110,8 +113,8 @@ TEST_P(CorrectLogFileFaultTest, NeverLosesTheLog) {
         EXPECT_EQ(beforeMessage.size(), clean.size()) << "operations after the message";
         // Durable in order: the corrected log, then the log, before any name changes; the
         // folder before and after each move.
-        const std::set<std::string> changing{"flush",   "linkTo",     "link",   "remove",
-                                             "replace", "syncFolder", "rename", "moveTo"};
+        const std::set<std::string> changing{"flush",    "linkTo", "link",   "remove",    "replace",
+                                             "exchange", "rename", "moveTo", "syncFolder"};
         std::vector<std::string> order;
         for (const auto &op : clean) {
             if (changing.count(op.name))
@@ -122,11 +125,18 @@ TEST_P(CorrectLogFileFaultTest, NeverLosesTheLog) {
         }
         // The corrected log is named once it is complete where it can go without a name.
         const bool unnamed = std::count(order.begin(), order.end(), "flush corrected") == 1;
+        // The corrected log goes in place by an exchange where the system has one, which keeps
+        // the log's displaced name until the end; else by a replace.
+        const bool exchanges = std::count(order.begin(), order.end(), "exchange temporary") == 1;
         std::vector<std::string> durable{
             "syncFolder log", "flush corrected",   "flush log",      "linkTo corrected",
             "linkTo log",     "link backup",       "syncFolder log", "replace temporary",
             "syncFolder log", "replace temporary", "syncFolder log", "remove temporary",
             "syncFolder log"};
+        if (exchanges) {
+            durable[9] = "exchange temporary";
+            durable.insert(durable.begin() + 11, "remove temporary");
+        }
         if (!unnamed) {
             durable[1] = "flush temporary";
             durable.erase(durable.begin() + 3);
@@ -208,6 +218,14 @@ public:
             throw EInOutError(IoErrorCode::AccessDenied);
         ForwardingFileSystem::replace(from, to);
         m_movedIn = m_movedIn || to == m_log;
+    }
+    // Where the corrected log is put in place by an exchange, that is the move into place, and
+    // exchanging back the move that puts the log back.
+    void exchange(const std::string &a, const std::string &b) override {
+        if (b == m_log && (m_faults.intoPlace || (m_faults.moveBack && m_movedIn)))
+            throw EInOutError(IoErrorCode::AccessDenied);
+        ForwardingFileSystem::exchange(a, b);
+        m_movedIn = m_movedIn || b == m_log;
     }
     void syncFolder(const std::string &path) override {
         if (m_faults.folderNeverSyncs || (m_faults.syncAfterMove && m_movedIn))

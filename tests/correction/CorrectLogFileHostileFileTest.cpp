@@ -2,7 +2,7 @@
 // backup, logs of other users, and paths at the system's limits.
 
 #include "ChildProcess.h"
-#include "Conversion.h"
+#include "RunConversion.h"
 #include "CorrectLogFile.h"
 #include "EInOutError.h"
 #include "IoErrorCodeOf.h"
@@ -489,7 +489,10 @@ TEST(CorrectLogFileHostileFileTest, PathsAtTheSystemsLimits) {
         } else {
             const std::string folder = fs::path(c.path).parent_path().string();
             const auto before = std::distance(fs::directory_iterator(folder), {});
-            EXPECT_EQ(test::runConversion(c.path).toString(), "EInOutError 3: Invalid filename");
+            // The log's own name is fine: the refusal says whose name would be too long.
+            EXPECT_EQ(test::runConversion(c.path).toString(),
+                      "EInOutError 3: Invalid filename: the name of its backup " + c.path +
+                          ".old would be too long");
             EXPECT_EQ(test::readFile(c.path), original);
             EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), before);
         }

@@ -2,7 +2,7 @@
 // second conversion of the same log or of another one in the same folder.
 
 #include "ChangesOnDisk.h"
-#include "Conversion.h"
+#include "RunConversion.h"
 #include "ConversionScene.h"
 #include "CorrectLogFile.h"
 #include "FailingFileSystem.h"

@@ -3,7 +3,7 @@
 // record it wrote may end up only in the backup after "All right!".
 
 #include "ChildProcess.h"
-#include "Conversion.h"
+#include "RunConversion.h"
 #include "CorrectLogFile.h"
 #include "LogFixtures.h"
 #include "TempDir.h"

@@ -3,7 +3,7 @@
 // nothing, and the log is never lost or cut short.
 
 #include "ChangesOnDisk.h"
-#include "Conversion.h"
+#include "RunConversion.h"
 #include "CorrectLogFile.h"
 #include "FailingFileSystem.h"
 #include "LogFixtures.h"

@@ -1,7 +1,7 @@
 #include "CorrectLogFile.h"
 
 #include "ChangesOnDisk.h"
-#include "Conversion.h"
+#include "RunConversion.h"
 #include "FailingFileSystem.h"
 #include "LogFixtures.h"
 #include "LogPath.h"

@@ -1,4 +1,4 @@
-#include "Conversion.h"
+#include "RunConversion.h"
 #include "CorrectLogFile.h"
 #include "EInOutError.h"
 #include "ForwardingFileSystem.h"

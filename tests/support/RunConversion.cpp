@@ -1,4 +1,4 @@
-#include "Conversion.h"
+#include "RunConversion.h"
 
 #include "EInOutError.h"
 #include "FailureReportText.h"
