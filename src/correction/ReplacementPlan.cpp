@@ -1,11 +1,17 @@
 #include "ReplacementPlan.h"
 
+#include <initializer_list>
+
 namespace zentu {
 
 ReplacementPlan ReplacementPlan::choose(const FileSystemCapabilities &capabilities,
                                         bool hasOlderBackup) {
     ReplacementPlan plan;
     std::vector<PlanStep> &steps = plan.m_steps;
+    const auto add = [&](std::initializer_list<PlanStep> more) {
+        for (const PlanStep step : more)
+            steps.push_back(step);
+    };
     using enum PlanStep;
     if (capabilities.hardLinks) {
         // The log's name is never empty: the log has two names while the backup's goes to it.
@@ -17,17 +23,17 @@ ReplacementPlan ReplacementPlan::choose(const FileSystemCapabilities &capabiliti
                      {SyncFolder, CheckCorrected, ReplaceBackup, SyncFolder, CheckLogUnwritten});
         if (!capabilities.replacesOpenFiles)
             steps.push_back(CloseLog);
-        steps.insert(steps.end(), {exchange ? ExchangeCorrected : ReplaceCorrected, SyncFolder});
+        add({exchange ? ExchangeCorrected : ReplaceCorrected, SyncFolder});
         if (!capabilities.replacesOpenFiles)
             steps.push_back(CheckClosedLogUnwritten);
-        steps.insert(steps.end(), {CheckCorrectedInPlace, EndExclusive});
+        add({CheckCorrectedInPlace, EndExclusive});
         if (exchange)
             steps.push_back(RemoveLogName);
     } else {
         // One move after the other: the log's name is empty between the moves of the log and of
         // the corrected log, with the log at the backup's path.
         if (hasOlderBackup)
-            steps.insert(steps.end(), {MoveOlderBackup, SyncFolder});
+            add({MoveOlderBackup, SyncFolder});
         steps.insert(steps.end(),
                      {CheckCorrected, MoveLog, SyncFolder, CheckLogUnwritten, CheckCorrected,
                       MoveCorrected, SyncFolder, CheckCorrectedInPlace, EndExclusive});

@@ -228,8 +228,8 @@ bool ReplacementRun::letGo() {
 }
 
 void ReplacementRun::undo() noexcept {
-    if (m_closesForMoves) {
-        // Neither name can be given back otherwise.
+    if (m_closesForMoves && took({PlanStep::ReplaceBackup})) {
+        // Neither name can be given back otherwise, once the backup's name went to the log.
         m_logOpen = m_correctedOpen = false;
         closeQuietly(m_corrected);
         closeQuietly(m_log);

@@ -171,7 +171,9 @@ TEST(CorrectLogFileTest, RefusesAPathTooLongBeforeTouchingAnything) {
     const std::string tooLong = folder + std::string(256 - folder.size(), 'b');
     writeFile(tooLong, original);
     const auto before = dir.names();
-    EXPECT_EQ(runConversion(tooLong).toString(), "EInOutError 3: Invalid filename");
+    EXPECT_EQ(runConversion(tooLong).toString(),
+              "EInOutError 3: Invalid filename: the name of its backup " + tooLong +
+                  ".old would be too long");
     EXPECT_EQ(readFile(tooLong), original);
     EXPECT_EQ(dir.names(), before);
 }
