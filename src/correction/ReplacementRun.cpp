@@ -76,120 +76,157 @@ bool ReplacementRun::run(const ReplacementPlan &plan) {
     return true;
 }
 
+// What each step does, and how it is undone (nothing to undo for a check, a sync, or a step
+// after the log was let go), in the order of PlanStep.
+const ReplacementRun::StepActions &ReplacementRun::actionsOf(PlanStep step) {
+    using R = ReplacementRun;
+    static const StepActions actions[] = {
+        {PlanStep::LinkLog, &R::linkLog, &R::undoLinkLog},
+        {PlanStep::LinkOlderBackup, &R::linkOlderBackup, &R::undoLinkOlderBackup},
+        {PlanStep::MoveOlderBackup, &R::moveOlderBackup, &R::undoMoveOlderBackup},
+        {PlanStep::SyncFolder, &R::syncFolder, nullptr},
+        {PlanStep::CheckCorrected, &R::checkCorrected, nullptr},
+        {PlanStep::ReplaceBackup, &R::replaceBackup, &R::undoReplaceBackup},
+        {PlanStep::MoveLog, &R::moveLog, &R::undoMoveLog},
+        {PlanStep::CheckLogUnwritten, &R::checkLogUnwritten, nullptr},
+        {PlanStep::CloseLog, &R::closeLog, nullptr},
+        {PlanStep::ExchangeCorrected, &R::exchangeCorrected, &R::undoExchangeCorrected},
+        {PlanStep::ReplaceCorrected, &R::replaceCorrected, &R::undoReplaceCorrected},
+        {PlanStep::MoveCorrected, &R::moveCorrected, &R::undoMoveCorrected},
+        {PlanStep::CheckClosedLogUnwritten, &R::checkClosedLogUnwritten, nullptr},
+        {PlanStep::CheckCorrectedInPlace, &R::checkCorrectedInPlace, nullptr},
+        {PlanStep::EndExclusive, nullptr, nullptr},
+        {PlanStep::RemoveLogName, &R::removeLogName, nullptr},
+        {PlanStep::RemoveSpare, &R::removeSpare, nullptr},
+    };
+    for (const StepActions &entry : actions) {
+        if (entry.step == step)
+            return entry;
+    }
+    return actions[0];
+}
+
 void ReplacementRun::take(PlanStep step) {
+    if (const auto action = actionsOf(step).take)
+        (this->*action)();
+}
+
+void ReplacementRun::linkLog() {
+    try {
+        m_logLink = underFreeTemporaryName(m_names.log,
+                                           [&](const std::string &path) { m_log.linkTo(path); });
+    } catch (const EInOutError &error) {
+        if (error.code() == IoErrorCode::NotSupported)
+            throw NoHardLinks{};
+        throw;
+    }
+    m_snapshot.namesChanged();
+}
+
+void ReplacementRun::linkOlderBackup() {
     const ReplacementNames &n = m_names;
-    switch (step) {
-    case PlanStep::LinkLog:
-        try {
-            m_logLink =
-                underFreeTemporaryName(n.log, [&](const std::string &path) { m_log.linkTo(path); });
-        } catch (const EInOutError &error) {
-            if (error.code() == IoErrorCode::NotSupported)
-                throw NoHardLinks{};
-            throw;
-        }
-        m_snapshot.namesChanged();
-        break;
-    case PlanStep::LinkOlderBackup:
-        try {
-            m_spare = underFreeSpareName(
-                n.log, [&](const std::string &path) { m_fileSystem.link(n.backup, path); });
-        } catch (const EInOutError &error) {
-            // An older backup that may not be linked (one the system protects) is moved aside
-            // instead, or refuses that with the system's reason.
-            if (error.code() == IoErrorCode::NotSupported)
-                throw NoHardLinks{};
-            throw error.concerning(n.backup);
-        }
-        break;
-    case PlanStep::MoveOlderBackup:
-        try {
-            m_spare = underFreeSpareName(
-                n.log, [&](const std::string &path) { m_fileSystem.rename(n.backup, path); });
-        } catch (const EInOutError &error) {
-            throw error.concerning(n.backup);
-        }
-        break;
-    case PlanStep::SyncFolder:
-        syncFolder();
-        break;
-    case PlanStep::CheckCorrected:
-        if (m_fileSystem.identityOf(n.corrected) != m_correctedIdentity)
-            throw sharingViolation("The corrected log was moved, replaced or deleted by another "
-                                   "program before it was in place");
-        break;
-    case PlanStep::ReplaceBackup:
-        try {
-            m_fileSystem.replace(m_logLink, n.backup);
-        } catch (const EInOutError &error) {
-            throw error.concerning(n.backup);
-        }
-        m_logLink.clear();
-        break;
-    case PlanStep::MoveLog:
-        try {
-            m_log.moveTo(n.backup);
-        } catch (const EInOutError &error) {
-            throw error.concerning(n.backup);
-        }
-        m_snapshot.namesChanged();
-        // Where the move goes by name, what it moved is another program's file if that program
-        // saved one at LOG since the log was checked: it goes back there.
-        if (m_fileSystem.identityOf(n.backup) != m_snapshot.identity()) {
-            bestEffort([&] { m_fileSystem.rename(n.backup, n.log); });
-            throw sharingViolation();
-        }
-        break;
-    case PlanStep::CheckLogUnwritten:
-        if (!m_snapshot.unwrittenSince(m_log.stamp()))
-            throw sharingViolation();
-        break;
-    case PlanStep::CloseLog:
-        // The corrected log stays open, so that no other program may write it once it is in
-        // place, before this conversion is done. Nothing was written through the log: a failed
-        // close loses nothing.
-        m_log.endExclusive();
-        m_logOpen = false;
-        closeQuietly(m_log);
-        break;
-    case PlanStep::ExchangeCorrected:
-        exchangeCorrected();
-        break;
-    case PlanStep::ReplaceCorrected:
-        m_fileSystem.replace(n.corrected, n.log);
-        break;
-    case PlanStep::MoveCorrected:
-        try {
-            m_fileSystem.rename(n.corrected, n.log);
-        } catch (const EInOutError &error) {
-            // Another program made a new log at the empty name meanwhile.
-            if (error.code() == IoErrorCode::AlreadyExists)
-                throw sharingViolation();
-            throw;
-        }
-        break;
-    case PlanStep::CheckClosedLogUnwritten: {
-        // Nobody kept the log from being written while it was closed: it must be as it was.
-        const std::unique_ptr<File> log = m_fileSystem.openForReading(n.backup);
-        if (log->identity() != m_snapshot.identity() || !m_snapshot.unwrittenSince(log->stamp()))
-            throw sharingViolation();
-        break;
+    try {
+        m_spare = underFreeSpareName(
+            n.log, [&](const std::string &path) { m_fileSystem.link(n.backup, path); });
+    } catch (const EInOutError &error) {
+        // An older backup that may not be linked (one the system protects) is moved aside
+        // instead, or refuses that with the system's reason.
+        if (error.code() == IoErrorCode::NotSupported)
+            throw NoHardLinks{};
+        throw error.concerning(n.backup);
     }
-    case PlanStep::CheckCorrectedInPlace:
-        if (m_fileSystem.identityOf(n.log) != m_correctedIdentity)
-            throw sharingViolation("The corrected log was replaced by another program as it was "
-                                   "put in place");
-        break;
-    case PlanStep::EndExclusive:
-        break;
-    case PlanStep::RemoveLogName:
-        m_fileSystem.remove(n.corrected);
-        break;
-    case PlanStep::RemoveSpare:
-        if (m_fileSystem.remove(m_spare))
-            m_spare.clear();
-        break;
+}
+
+void ReplacementRun::moveOlderBackup() {
+    const ReplacementNames &n = m_names;
+    try {
+        m_spare = underFreeSpareName(
+            n.log, [&](const std::string &path) { m_fileSystem.rename(n.backup, path); });
+    } catch (const EInOutError &error) {
+        throw error.concerning(n.backup);
     }
+}
+
+void ReplacementRun::checkCorrected() {
+    if (m_fileSystem.identityOf(m_names.corrected) != m_correctedIdentity)
+        throw sharingViolation("The corrected log was moved, replaced or deleted by another "
+                               "program before it was in place");
+}
+
+void ReplacementRun::replaceBackup() {
+    try {
+        m_fileSystem.replace(m_logLink, m_names.backup);
+    } catch (const EInOutError &error) {
+        throw error.concerning(m_names.backup);
+    }
+    m_logLink.clear();
+}
+
+void ReplacementRun::moveLog() {
+    const ReplacementNames &n = m_names;
+    try {
+        m_log.moveTo(n.backup);
+    } catch (const EInOutError &error) {
+        throw error.concerning(n.backup);
+    }
+    m_snapshot.namesChanged();
+    // Where the move goes by name, what it moved is another program's file if that program saved
+    // one at LOG since the log was checked: it goes back there.
+    if (m_fileSystem.identityOf(n.backup) != m_snapshot.identity()) {
+        bestEffort([&] { m_fileSystem.rename(n.backup, n.log); });
+        throw sharingViolation();
+    }
+}
+
+void ReplacementRun::checkLogUnwritten() {
+    if (!m_snapshot.unwrittenSince(m_log.stamp()))
+        throw sharingViolation();
+}
+
+void ReplacementRun::closeLog() {
+    // The corrected log stays open, so that no other program may write it once it is in place,
+    // before this conversion is done. Nothing was written through the log: a failed close loses
+    // nothing.
+    m_log.endExclusive();
+    m_logOpen = false;
+    closeQuietly(m_log);
+}
+
+void ReplacementRun::replaceCorrected() {
+    m_fileSystem.replace(m_names.corrected, m_names.log);
+}
+
+void ReplacementRun::moveCorrected() {
+    try {
+        m_fileSystem.rename(m_names.corrected, m_names.log);
+    } catch (const EInOutError &error) {
+        // Another program made a new log at the empty name meanwhile.
+        if (error.code() == IoErrorCode::AlreadyExists)
+            throw sharingViolation();
+        throw;
+    }
+}
+
+void ReplacementRun::checkClosedLogUnwritten() {
+    // Nobody kept the log from being written while it was closed: it must be as it was.
+    const std::unique_ptr<File> log = m_fileSystem.openForReading(m_names.backup);
+    if (log->identity() != m_snapshot.identity() || !m_snapshot.unwrittenSince(log->stamp()))
+        throw sharingViolation();
+}
+
+void ReplacementRun::checkCorrectedInPlace() {
+    if (m_fileSystem.identityOf(m_names.log) != m_correctedIdentity)
+        throw sharingViolation("The corrected log was replaced by another program as it was put "
+                               "in place");
+}
+
+void ReplacementRun::removeLogName() {
+    m_fileSystem.remove(m_names.corrected);
+}
+
+void ReplacementRun::removeSpare() {
+    if (m_fileSystem.remove(m_spare))
+        m_spare.clear();
 }
 
 // The exchange keeps what it displaced under the corrected log's name. That must be the log:
@@ -240,91 +277,94 @@ void ReplacementRun::undo() noexcept {
 }
 
 void ReplacementRun::undoStep(PlanStep step) {
+    if (const auto action = actionsOf(step).undo)
+        (this->*action)();
+}
+
+void ReplacementRun::undoLinkLog() {
+    if (leadsTo(m_logLink, m_snapshot.identity()) && m_fileSystem.remove(m_logLink))
+        m_logLink.clear();
+}
+
+void ReplacementRun::undoLinkOlderBackup() {
+    const ReplacementNames &n = m_names;
+    if (leadsTo(m_spare, n.olderBackup) && leadsTo(n.backup, n.olderBackup) &&
+        m_fileSystem.remove(m_spare))
+        m_spare.clear();
+}
+
+void ReplacementRun::undoMoveOlderBackup() {
+    const ReplacementNames &n = m_names;
+    if (isFree(n.backup) && leadsTo(m_spare, n.olderBackup)) {
+        m_fileSystem.rename(m_spare, n.backup);
+        m_spare.clear();
+    }
+}
+
+void ReplacementRun::undoReplaceBackup() {
     const ReplacementNames &n = m_names;
     const std::optional<FileIdentity> log = m_snapshot.identity();
-    switch (step) {
-    case PlanStep::LinkLog:
-        if (leadsTo(m_logLink, log) && m_fileSystem.remove(m_logLink))
-            m_logLink.clear();
-        break;
-    case PlanStep::LinkOlderBackup:
-        if (leadsTo(m_spare, n.olderBackup) && leadsTo(n.backup, n.olderBackup) &&
-            m_fileSystem.remove(m_spare))
-            m_spare.clear();
-        break;
-    case PlanStep::MoveOlderBackup:
-        if (isFree(n.backup) && leadsTo(m_spare, n.olderBackup)) {
-            m_fileSystem.rename(m_spare, n.backup);
-            m_spare.clear();
-        }
-        break;
-    case PlanStep::ReplaceBackup:
-        // Only once the log is back at its name may the backup's name lose it.
-        if (!leadsTo(n.log, log) || !leadsTo(n.backup, log))
-            break;
-        if (n.olderBackup) {
-            if (leadsTo(m_spare, n.olderBackup)) {
-                m_fileSystem.replace(m_spare, n.backup);
-                m_spare.clear();
-            }
-        } else {
-            m_fileSystem.remove(n.backup);
-        }
-        break;
-    case PlanStep::MoveLog:
-        if (isFree(n.log) && leadsTo(n.backup, log)) {
-            if (m_logOpen)
-                m_log.moveTo(n.log);
-            else
-                m_fileSystem.rename(n.backup, n.log);
-        }
-        break;
-    case PlanStep::ExchangeCorrected:
-        if (leadsTo(n.log, m_correctedIdentity) && leadsTo(n.corrected, log)) {
-            m_fileSystem.exchange(n.corrected, n.log);
-            // Another program's file, saved at LOG just now, goes back there.
-            if (!leadsTo(n.corrected, m_correctedIdentity))
-                m_fileSystem.exchange(n.corrected, n.log);
-        }
-        break;
-    case PlanStep::ReplaceCorrected: {
-        if (!leadsTo(n.log, m_correctedIdentity))
-            break;
-        // The corrected log keeps a name, for another attempt.
-        bestEffort([&] {
-            if (m_correctedOpen)
-                m_corrected.linkTo(n.corrected);
-            else
-                m_fileSystem.link(n.log, n.corrected);
-        });
-        const std::string again = underFreeTemporaryName(n.log, [&](const std::string &path) {
-            if (m_logOpen)
-                m_log.linkTo(path);
-            else if (leadsTo(n.backup, log))
-                m_fileSystem.link(n.backup, path);
-            else
-                throw EInOutError(IoErrorCode::FileNotFound);
-        });
-        bestEffort([&] { m_fileSystem.replace(again, n.log); });
-        if (!leadsTo(n.log, log))
-            m_fileSystem.remove(again);
-        break;
+    // Only once the log is back at its name may the backup's name lose it.
+    if (!leadsTo(n.log, log) || !leadsTo(n.backup, log))
+        return;
+    if (!n.olderBackup) {
+        m_fileSystem.remove(n.backup);
+    } else if (leadsTo(m_spare, n.olderBackup)) {
+        m_fileSystem.replace(m_spare, n.backup);
+        m_spare.clear();
     }
-    case PlanStep::MoveCorrected:
-        if (leadsTo(n.log, m_correctedIdentity) && isFree(n.corrected))
-            m_fileSystem.rename(n.log, n.corrected);
-        break;
-    case PlanStep::CloseLog:
-    case PlanStep::SyncFolder:
-    case PlanStep::CheckCorrected:
-    case PlanStep::CheckLogUnwritten:
-    case PlanStep::CheckClosedLogUnwritten:
-    case PlanStep::CheckCorrectedInPlace:
-    case PlanStep::EndExclusive:
-    case PlanStep::RemoveLogName:
-    case PlanStep::RemoveSpare:
-        break;
-    }
+}
+
+void ReplacementRun::undoMoveLog() {
+    const ReplacementNames &n = m_names;
+    if (!isFree(n.log) || !leadsTo(n.backup, m_snapshot.identity()))
+        return;
+    if (m_logOpen)
+        m_log.moveTo(n.log);
+    else
+        m_fileSystem.rename(n.backup, n.log);
+}
+
+void ReplacementRun::undoExchangeCorrected() {
+    const ReplacementNames &n = m_names;
+    if (!leadsTo(n.log, m_correctedIdentity) || !leadsTo(n.corrected, m_snapshot.identity()))
+        return;
+    m_fileSystem.exchange(n.corrected, n.log);
+    // Another program's file, saved at LOG just now, goes back there.
+    if (!leadsTo(n.corrected, m_correctedIdentity))
+        m_fileSystem.exchange(n.corrected, n.log);
+}
+
+// Without an exchange, the log gets a new second name that replaces the corrected log at LOG.
+void ReplacementRun::undoReplaceCorrected() {
+    const ReplacementNames &n = m_names;
+    const std::optional<FileIdentity> log = m_snapshot.identity();
+    if (!leadsTo(n.log, m_correctedIdentity))
+        return;
+    // The corrected log keeps a name, for another attempt.
+    bestEffort([&] {
+        if (m_correctedOpen)
+            m_corrected.linkTo(n.corrected);
+        else
+            m_fileSystem.link(n.log, n.corrected);
+    });
+    const std::string again = underFreeTemporaryName(n.log, [&](const std::string &path) {
+        if (m_logOpen)
+            m_log.linkTo(path);
+        else if (leadsTo(n.backup, log))
+            m_fileSystem.link(n.backup, path);
+        else
+            throw EInOutError(IoErrorCode::FileNotFound);
+    });
+    bestEffort([&] { m_fileSystem.replace(again, n.log); });
+    if (!leadsTo(n.log, log))
+        m_fileSystem.remove(again);
+}
+
+void ReplacementRun::undoMoveCorrected() {
+    const ReplacementNames &n = m_names;
+    if (leadsTo(n.log, m_correctedIdentity) && isFree(n.corrected))
+        m_fileSystem.rename(n.log, n.corrected);
 }
 
 ReplacementRun::Answer

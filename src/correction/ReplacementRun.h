@@ -50,8 +50,40 @@ public:
     bool logOpen() const { return m_logOpen; }
 
 private:
+    // What a step does, and what undoes it; either may be none.
+    struct StepActions {
+        PlanStep step;
+        void (ReplacementRun::*take)();
+        void (ReplacementRun::*undo)();
+    };
+    static const StepActions &actionsOf(PlanStep step);
+
     void take(PlanStep step);
+    // The steps, one each (see PlanStep).
+    void linkLog();
+    void linkOlderBackup();
+    void moveOlderBackup();
+    void checkCorrected();
+    void replaceBackup();
+    void moveLog();
+    void checkLogUnwritten();
+    void closeLog();
     void exchangeCorrected();
+    void replaceCorrected();
+    void moveCorrected();
+    void checkClosedLogUnwritten();
+    void checkCorrectedInPlace();
+    void removeLogName();
+    void removeSpare();
+    // Their undoing: each changes a name only where it still leads to what the step left there.
+    void undoLinkLog();
+    void undoLinkOlderBackup();
+    void undoMoveOlderBackup();
+    void undoReplaceBackup();
+    void undoMoveLog();
+    void undoExchangeCorrected();
+    void undoReplaceCorrected();
+    void undoMoveCorrected();
     // Asks whether another program wanted the log meanwhile, and lets it go. False when one did
     // and everything was put back.
     bool letGo();
