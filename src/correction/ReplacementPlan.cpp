@@ -59,7 +59,7 @@ const char *ReplacementPlan::describe(PlanStep step) {
     case PlanStep::ReplaceBackup:
         return "replace LOG.old by L";
     case PlanStep::MoveLog:
-        return "move the log from LOG to LOG.old";
+        return "move the log from LOG to LOG.old, then check that it moved the log";
     case PlanStep::CheckLogUnwritten:
         return "check that nobody wrote the log since it was read";
     case PlanStep::CloseLog:
