@@ -275,6 +275,36 @@ TEST_F(CommandLineToolTest, SaysWhenItCouldNotSeeOtherProgramsHoldingTheLog) {
     EXPECT_EQ(test::readFile("a.log"), corrected(ThreeRecords));
 }
 
+// A log reached through a symbolic link: the outcome's line names the file converted, quoted as
+// any name is, and so does the note about a logger that writes on into the backup.
+TEST_F(CommandLineToolTest, NamesTheFileALinkLedTo) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a symbolic link on Windows takes a privilege a test does not have";
+#endif
+    std::filesystem::create_directory("home");
+    for (const char *folder : {"data", "da\tta"}) {
+        std::filesystem::create_directory(folder);
+        test::writeFile(std::string(folder) + "/cq.log", ThreeRecords);
+    }
+    std::filesystem::create_symlink("../data/cq.log", "home/cq.log");
+    std::filesystem::create_symlink("../da\tta/cq.log", "home/tab.log");
+    std::filesystem::current_path("home");
+    fileSystem.unseenHoldersOf = "../da\tta/cq.log";
+
+    EXPECT_EQ(run({"cq.log", "tab.log"}), CommandLineTool::ExitSuccess);
+    EXPECT_EQ(out.str(), "cq.log: All right! (converted ../data/cq.log)\n"
+                         "tab.log: All right! (converted '../da'$'\\t''ta/cq.log')\n");
+    EXPECT_EQ(err.str(), "tab.log: Could not make sure that no other program had the log open; "
+                         "one that had it open goes on writing to '../da'$'\\t''ta/cq.log.old', "
+                         "not to the log.\n");
+    for (const char *folder : {"../data", "../da\tta"}) {
+        EXPECT_EQ(test::readFile(std::string(folder) + "/cq.log"), corrected(ThreeRecords));
+        EXPECT_EQ(test::readFile(std::string(folder) + "/cq.log.old"), ThreeRecords);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink("cq.log"));
+    EXPECT_EQ(test::namesIn("."), (std::vector<std::string>{"cq.log", "tab.log"}));
+}
+
 TEST_F(CommandLineToolTest, ReportsAnyFailureWithThePeriodRule) {
     test::writeFile("a.log", ThreeRecords);
     test::writeFile("b.log", ThreeRecords);

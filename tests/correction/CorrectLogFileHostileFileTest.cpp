@@ -2,12 +2,13 @@
 // backup, logs of other users, and paths at the system's limits.
 
 #include "ChildProcess.h"
-#include "RunConversion.h"
 #include "CorrectLogFile.h"
 #include "EInOutError.h"
+#include "ImmutableFlag.h"
 #include "IoErrorCodeOf.h"
 #include "LogCheck.h"
 #include "LogFixtures.h"
+#include "RunConversion.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -18,10 +19,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
-#include <linux/fs.h>
 #include <map>
 #include <pwd.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -197,21 +196,7 @@ TEST(CorrectLogFileHostileFileTest, ConvertsALogAndBackupThatAreTwoHardLinks) {
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"cq.log", "cq.log.old"}));
 }
 
-// Clears the immutable flag when the test ends, so that the folder can be removed.
-struct ImmutableFlag {
-    std::string path;
-    bool set(bool on) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
-        int flags = 0;
-        const bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
-                          ((flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL),
-                           ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
-        if (fd >= 0)
-            ::close(fd);
-        return done;
-    }
-    ~ImmutableFlag() { set(false); }
-};
+using test::ImmutableFlag;
 
 // A log that cannot be opened, how to make it (given the guard of its immutable flag): "" or
 // why it cannot be made here, and the report of a conversion of it.

@@ -22,6 +22,7 @@ Conversion runConversion(const std::string &path, FileSystem &fileSystem) {
             path, [&](const std::string &text) { conversion.messages.push_back(text); },
             fileSystem);
         conversion.outcome = result.outcome;
+        conversion.failure = result.failure;
         if (result.failure) {
             try {
                 std::rethrow_exception(result.failure);
@@ -31,6 +32,7 @@ Conversion runConversion(const std::string &path, FileSystem &fileSystem) {
             }
         }
     } catch (const EInOutError &error) {
+        conversion.failure = std::current_exception();
         conversion.errorCode = error.code();
         conversion.errorMessage = error.what();
         if (!error.olderBackupNowAt().empty())

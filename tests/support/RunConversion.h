@@ -2,6 +2,7 @@
 
 #include "CorrectLogFile.h"
 
+#include <exception>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@ struct Conversion {
     std::optional<CorrectionOutcome> outcome;
     // The code of the EInOutError behind a CopyFailed outcome.
     std::optional<int> copyFailureCode;
+    // The EInOutError that left the call, or the failure behind a CopyFailed outcome, for a test
+    // that shows it as a front end does (failureReportText).
+    std::exception_ptr failure;
 
     // One line for test output and for reporting from a child process, such as
     // "All right!" or "EInOutError 5: File access denied".
