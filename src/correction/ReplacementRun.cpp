@@ -86,6 +86,10 @@ void ReplacementRun::take(PlanStep step) {
         } catch (const EInOutError &error) {
             if (error.code() == IoErrorCode::NotSupported)
                 throw NoHardLinks{};
+            // A log that lost its last name (another program saved a new version at LOG since
+            // it was checked) cannot be given one again.
+            if (at(n.log, m_snapshot.identity()) == Answer::No)
+                throw sharingViolation();
             throw;
         }
         m_snapshot.namesChanged();

@@ -2,10 +2,10 @@
 #include "CorrectLogFile.h"
 #include "EInOutError.h"
 #include "FailingFileSystem.h"
-#include "ForwardingFile.h"
 #include "ForwardingFileSystem.h"
 #include "IoErrorCode.h"
 #include "LogFixtures.h"
+#include "NoLinksFileSystem.h"
 #include "RunConversion.h"
 #include "TempDir.h"
 
@@ -24,6 +24,7 @@ namespace {
 using test::Bytes;
 using test::Conversion;
 using test::FailingFileSystem;
+using test::NoLinksFileSystem;
 using Mode = FailingFileSystem::Mode;
 
 struct SweepCase {
@@ -289,32 +290,6 @@ TEST(CorrectLogFileFaultReportTest, LateFailuresTellWhereTheLogIs) {
         }
     }
 }
-
-// A file system without hard links and without files that have no name, as FAT and exFAT are.
-class NoLinksFileSystem final : public test::ForwardingFileSystem {
-public:
-    NoLinksFileSystem() : ForwardingFileSystem(systemFileSystem()) {}
-
-    void link(const std::string &, const std::string &) override {
-        throw EInOutError(IoErrorCode::NotSupported);
-    }
-    std::unique_ptr<File> createUnnamed(const std::string &) override {
-        throw EInOutError(IoErrorCode::NotSupported);
-    }
-    std::unique_ptr<File> openLog(const std::string &path) override {
-        return std::make_unique<Unlinkable>(ForwardingFileSystem::openLog(path));
-    }
-    std::unique_ptr<File> createNew(const std::string &path) override {
-        return std::make_unique<Unlinkable>(ForwardingFileSystem::createNew(path));
-    }
-
-private:
-    class Unlinkable final : public test::ForwardingFile {
-    public:
-        explicit Unlinkable(std::unique_ptr<File> file) : ForwardingFile(std::move(file)) {}
-        void linkTo(const std::string &) override { throw EInOutError(IoErrorCode::NotSupported); }
-    };
-};
 
 // Without hard links the files are moved one after the other; still, whichever operation fails,
 // the log and the old backup are put back as they were, and at every instant the log is whole
