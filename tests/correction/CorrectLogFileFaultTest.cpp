@@ -341,3 +341,71 @@ INSTANTIATE_TEST_SUITE_P(EveryOperation, CorrectLogFileFaultTest,
 
 } // namespace
 } // namespace zentu
+
+namespace zentu {
+namespace {
+
+// What an operation names: its kind and which of the scene's names it acts on.
+std::string roleOf(const FailingFileSystem::Operation &op, const Scene &scene) {
+    return op.name + (op.path.empty()           ? " corrected"
+                      : op.path == scene.log    ? " log"
+                      : op.path == scene.backup ? " backup"
+                                                : " temporary");
+}
+
+// The sweeps above fail each operation of a clean run in turn: they reach every step of both
+// plans, and between them every undo of a step that changes a name.
+TEST(CorrectLogFileSweepTest, ReachesEveryStepAndEveryUndoOfBothPlans) {
+    const struct {
+        const char *name;
+        bool hardLinks;
+        std::set<std::string> steps; // of a clean run
+        std::set<std::string> undos; // after a failure
+    } plans[] = {
+        {"hard links",
+         true,
+         {"linkTo log", "link backup", "replace temporary", "exchange temporary",
+          "remove temporary", "syncFolder log"},
+         // The older backup's name is given back, and the exchange is undone.
+         {"replace temporary", "exchange temporary"}},
+        {"no hard links",
+         false,
+         {"rename backup", "moveTo log", "rename temporary", "remove temporary", "syncFolder log"},
+         // The corrected log goes back to C, the log to LOG, the older backup to LOG.old.
+         {"rename log", "moveTo backup", "rename temporary"}},
+    };
+    for (const auto &plan : plans) {
+        SCOPED_TRACE(plan.name);
+        std::size_t operations = 0;
+        {
+            Scene scene;
+            NoLinksFileSystem noLinks;
+            FileSystem &base = plan.hardLinks ? systemFileSystem() : noLinks;
+            FailingFileSystem counting(base, 0, 5, Mode::Once);
+            ASSERT_EQ(test::runConversion(scene.log, counting).toString(), "All right!");
+            std::set<std::string> taken;
+            for (const auto &op : counting.operations())
+                taken.insert(roleOf(op, scene));
+            for (const std::string &step : plan.steps)
+                EXPECT_TRUE(taken.count(step)) << step << " is not taken";
+            operations = counting.operations().size();
+        }
+        std::set<std::string> undone;
+        for (std::size_t failAt = 1; failAt <= operations; ++failAt) {
+            Scene scene;
+            NoLinksFileSystem noLinks;
+            FileSystem &base = plan.hardLinks ? systemFileSystem() : noLinks;
+            FailingFileSystem failing(base, static_cast<int>(failAt), 5, Mode::Once);
+            if (test::runConversion(scene.log, failing).outcome == CorrectionOutcome::AllRight)
+                continue;
+            const auto &ops = failing.operations();
+            for (std::size_t i = failAt; i < ops.size(); ++i)
+                undone.insert(roleOf(ops[i], scene));
+        }
+        for (const std::string &undo : plan.undos)
+            EXPECT_TRUE(undone.count(undo)) << undo << " is never undone";
+    }
+}
+
+} // namespace
+} // namespace zentu

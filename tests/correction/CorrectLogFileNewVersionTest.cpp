@@ -33,6 +33,11 @@ protected:
     }
 };
 
+// No save between two operations finds a window: with hard links, the exchange keeps what it
+// displaced and the check after it finds the corrected log replaced; without them, the log is
+// moved by name and checked after the move, and the corrected log's move to LOG refuses a name
+// that is taken. (The window of one system call is the plan that replaces LOG, which needs a
+// system without an exchange.)
 TEST_P(CorrectLogFileNewVersionTest, SavedByRenameAfterAnyOperation) {
     std::vector<FailingFileSystem::Operation> clean;
     {
