@@ -284,14 +284,7 @@ std::optional<CorrectionResult> Conversion::replace() {
                                m_snapshot);
             bool done = false;
             try {
-                try {
-                    done =
-                        run.run(ReplacementPlan::choose(m_capabilities, m_olderBackup.has_value()));
-                } catch (const NoHardLinks &) {
-                    m_capabilities.hardLinks = false;
-                    done =
-                        run.run(ReplacementPlan::choose(m_capabilities, m_olderBackup.has_value()));
-                }
+                done = runPlan(run);
             } catch (...) {
                 m_logOpen = run.logOpen();
                 throw;
@@ -309,6 +302,20 @@ std::optional<CorrectionResult> Conversion::replace() {
         discardCorrected();
         restoreSecondName();
         throw;
+    }
+}
+
+// The plan is chosen again, with nothing changed on the disk, when the file system turns out
+// unable to do what its system can (hard links, an exchange of names).
+bool Conversion::runPlan(ReplacementRun &run) {
+    for (;;) {
+        try {
+            return run.run(ReplacementPlan::choose(m_capabilities, m_olderBackup.has_value()));
+        } catch (const NoHardLinks &) {
+            m_capabilities.hardLinks = false;
+        } catch (const NoExchange &) {
+            m_capabilities.exchange = false;
+        }
     }
 }
 

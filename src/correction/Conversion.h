@@ -12,6 +12,8 @@
 
 namespace zentu {
 
+class ReplacementRun;
+
 // One conversion of one log, phase by phase. The invariants it keeps, at every instant and on
 // every path out of it, a kill or a power cut included:
 //  1. The log's name is never empty: the log's path holds the log as it was or the finished
@@ -64,6 +66,8 @@ private:
     // Checks, before an attempt at the moves, that the log is still the one read, at its path,
     // that nobody wrote it and that no other conversion holds the backup.
     void checkBeforeMoves();
+    // One attempt at the moves by the plan the file system allows; see ReplacementRun::run.
+    bool runPlan(ReplacementRun &run);
     CorrectionResult finish(const ShowMessage &showMessage);
 
     // Lets the corrected log go after a failure or a stop, and the backup path get back the

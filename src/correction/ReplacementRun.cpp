@@ -68,6 +68,9 @@ bool ReplacementRun::run(const ReplacementPlan &plan) {
         } catch (const NoHardLinks &) {
             undo();
             throw;
+        } catch (const NoExchange &) {
+            undo();
+            throw;
         } catch (const EInOutError &failure) {
             undo();
             raise(failure);
@@ -118,6 +121,10 @@ void ReplacementRun::linkLog() {
     } catch (const EInOutError &error) {
         if (error.code() == IoErrorCode::NotSupported)
             throw NoHardLinks{};
+        // A log that lost its last name (another program saved a new version at LOG since it
+        // was checked) cannot be given one again.
+        if (at(m_names.log, m_snapshot.identity()) == Answer::No)
+            throw sharingViolation();
         throw;
     }
     m_snapshot.namesChanged();
@@ -234,7 +241,13 @@ void ReplacementRun::removeSpare() {
 // at once.
 void ReplacementRun::exchangeCorrected() {
     const ReplacementNames &n = m_names;
-    m_fileSystem.exchange(n.corrected, n.log);
+    try {
+        m_fileSystem.exchange(n.corrected, n.log);
+    } catch (const EInOutError &error) {
+        if (error.code() == IoErrorCode::NotSupported)
+            throw NoExchange{};
+        throw;
+    }
     if (m_fileSystem.identityOf(n.corrected) == m_snapshot.identity())
         return;
     bestEffort([&] {

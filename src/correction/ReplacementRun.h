@@ -27,6 +27,11 @@ struct ReplacementNames {
 // links for it, and the moves are to be made one after the other instead. Nothing was changed.
 struct NoHardLinks {};
 
+// Raised by an attempt whose file system refused the exchange of two names (some network and
+// FUSE file systems): everything was put back, and the corrected log is to be put in place by
+// replacing the log's name instead.
+struct NoExchange {};
+
 // Runs one attempt at a ReplacementPlan, with its undo journal: each step is written to the
 // journal before it is taken, and a failure walks the journal backwards, undoing each step only
 // where the names still lead to what the step left there. A name that leads to a file the
@@ -43,7 +48,7 @@ public:
     // False when another program wanted the log during the moves and everything was put back,
     // so that the caller may try again. A failure undoes what was done and raises, saying where
     // the log and the older backup are when they could not be put back; NoHardLinks where the
-    // plan's first link is not supported.
+    // plan's first link is not supported, NoExchange where the exchange is not.
     bool run(const ReplacementPlan &plan);
 
     // False once the run closed the log (see PlanStep::CloseLog).

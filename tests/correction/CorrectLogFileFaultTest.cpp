@@ -2,7 +2,6 @@
 #include "CorrectLogFile.h"
 #include "EInOutError.h"
 #include "FailingFileSystem.h"
-#include "ForwardingFile.h"
 #include "ForwardingFileSystem.h"
 #include "IoErrorCode.h"
 #include "LogFixtures.h"
@@ -25,6 +24,7 @@ namespace {
 using test::Bytes;
 using test::Conversion;
 using test::FailingFileSystem;
+using test::NoLinksFileSystem;
 using Mode = FailingFileSystem::Mode;
 
 struct SweepCase {
@@ -291,7 +291,34 @@ TEST(CorrectLogFileFaultReportTest, LateFailuresTellWhereTheLogIs) {
     }
 }
 
-using test::NoLinksFileSystem;
+// A file system with hard links that refuses to exchange two names, as some network and FUSE
+// file systems do: the corrected log replaces the log's name instead, and the conversion ends
+// as anywhere else.
+TEST(CorrectLogFileNoExchangeTest, TheCorrectedLogReplacesTheLogsName) {
+    class NoExchange final : public test::ForwardingFileSystem {
+    public:
+        explicit NoExchange(const std::string &log)
+            : ForwardingFileSystem(systemFileSystem()), m_log(log) {}
+        void exchange(const std::string &, const std::string &) override {
+            throw EInOutError(IoErrorCode::NotSupported);
+        }
+        void replace(const std::string &from, const std::string &to) override {
+            ForwardingFileSystem::replace(from, to);
+            replacedLog += to == m_log;
+        }
+        int replacedLog = 0;
+
+    private:
+        std::string m_log;
+    };
+    Scene scene;
+    NoExchange noExchange(scene.log);
+    EXPECT_EQ(test::runConversion(scene.log, noExchange).toString(), "All right!");
+    EXPECT_EQ(noExchange.replacedLog, 1);
+    EXPECT_EQ(test::readFile(scene.log), scene.corrected());
+    EXPECT_EQ(test::readFile(scene.backup), scene.original);
+    EXPECT_EQ(scene.dir.names(), (std::vector<std::string>{"cq.log", "cq.log.old"}));
+}
 
 // Without hard links the files are moved one after the other; still, whichever operation fails,
 // the log and the old backup are put back as they were, and at every instant the log is whole
@@ -340,6 +367,74 @@ INSTANTIATE_TEST_SUITE_P(EveryOperation, CorrectLogFileFaultTest,
                                          SweepCase{Mode::FromThenOn, 5},
                                          SweepCase{Mode::FromThenOn, 112}),
                          caseName);
+
+} // namespace
+} // namespace zentu
+
+namespace zentu {
+namespace {
+
+// What an operation names: its kind and which of the scene's names it acts on.
+std::string roleOf(const FailingFileSystem::Operation &op, const Scene &scene) {
+    return op.name + (op.path.empty()           ? " corrected"
+                      : op.path == scene.log    ? " log"
+                      : op.path == scene.backup ? " backup"
+                                                : " temporary");
+}
+
+// The sweeps above fail each operation of a clean run in turn: they reach every step of both
+// plans, and between them every undo of a step that changes a name.
+TEST(CorrectLogFileSweepTest, ReachesEveryStepAndEveryUndoOfBothPlans) {
+    const struct {
+        const char *name;
+        bool hardLinks;
+        std::set<std::string> steps; // of a clean run
+        std::set<std::string> undos; // after a failure
+    } plans[] = {
+        {"hard links",
+         true,
+         {"linkTo log", "link backup", "replace temporary", "exchange temporary",
+          "remove temporary", "syncFolder log"},
+         // The older backup's name is given back, and the exchange is undone.
+         {"replace temporary", "exchange temporary"}},
+        {"no hard links",
+         false,
+         {"rename backup", "moveTo log", "rename temporary", "remove temporary", "syncFolder log"},
+         // The corrected log goes back to C, the log to LOG, the older backup to LOG.old.
+         {"rename log", "moveTo backup", "rename temporary"}},
+    };
+    for (const auto &plan : plans) {
+        SCOPED_TRACE(plan.name);
+        std::size_t operations = 0;
+        {
+            Scene scene;
+            NoLinksFileSystem noLinks;
+            FileSystem &base = plan.hardLinks ? systemFileSystem() : noLinks;
+            FailingFileSystem counting(base, 0, 5, Mode::Once);
+            ASSERT_EQ(test::runConversion(scene.log, counting).toString(), "All right!");
+            std::set<std::string> taken;
+            for (const auto &op : counting.operations())
+                taken.insert(roleOf(op, scene));
+            for (const std::string &step : plan.steps)
+                EXPECT_TRUE(taken.count(step)) << step << " is not taken";
+            operations = counting.operations().size();
+        }
+        std::set<std::string> undone;
+        for (std::size_t failAt = 1; failAt <= operations; ++failAt) {
+            Scene scene;
+            NoLinksFileSystem noLinks;
+            FileSystem &base = plan.hardLinks ? systemFileSystem() : noLinks;
+            FailingFileSystem failing(base, static_cast<int>(failAt), 5, Mode::Once);
+            if (test::runConversion(scene.log, failing).outcome == CorrectionOutcome::AllRight)
+                continue;
+            const auto &ops = failing.operations();
+            for (std::size_t i = failAt; i < ops.size(); ++i)
+                undone.insert(roleOf(ops[i], scene));
+        }
+        for (const std::string &undo : plan.undos)
+            EXPECT_TRUE(undone.count(undo)) << undo << " is never undone";
+    }
+}
 
 } // namespace
 } // namespace zentu

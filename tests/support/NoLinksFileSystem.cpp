@@ -4,6 +4,8 @@
 #include "ForwardingFile.h"
 #include "IoErrorCode.h"
 
+#include <utility>
+
 namespace zentu::test {
 
 namespace {
@@ -16,7 +18,7 @@ public:
 
 } // namespace
 
-NoLinksFileSystem::NoLinksFileSystem() : ForwardingFileSystem(systemFileSystem()) {}
+NoLinksFileSystem::NoLinksFileSystem(FileSystem &target) : ForwardingFileSystem(target) {}
 
 void NoLinksFileSystem::link(const std::string &, const std::string &) {
     throw EInOutError(IoErrorCode::NotSupported);

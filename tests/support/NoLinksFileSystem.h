@@ -7,11 +7,12 @@
 
 namespace zentu::test {
 
-// The system's file system as one without hard links and without files that have no name, as
-// FAT and exFAT are: linking a name and making an unnamed file raise code 50 (not supported).
+// A file system over a real one without hard links and without files that have no name, as FAT
+// and exFAT are: every link, by name or through a file, and every unnamed file is refused with
+// code 50 (not supported).
 class NoLinksFileSystem final : public ForwardingFileSystem {
 public:
-    NoLinksFileSystem();
+    explicit NoLinksFileSystem(FileSystem &target = systemFileSystem());
 
     void link(const std::string &from, const std::string &to) override;
     std::unique_ptr<File> createUnnamed(const std::string &besidePath) override;
