@@ -385,6 +385,10 @@ std::string roleOf(const FailingFileSystem::Operation &op, const Scene &scene) {
 // The sweeps above fail each operation of a clean run in turn: they reach every step of both
 // plans, and between them every undo of a step that changes a name.
 TEST(CorrectLogFileSweepTest, ReachesEveryStepAndEveryUndoOfBothPlans) {
+    // Where the system has no exchange of names (Windows), the corrected log replaces the log's
+    // name, and an undo replaces it back.
+    const bool exchanges = systemFileSystem().capabilities().exchange;
+    const std::string intoPlace = exchanges ? "exchange temporary" : "replace temporary";
     const struct {
         const char *name;
         bool hardLinks;
@@ -393,10 +397,10 @@ TEST(CorrectLogFileSweepTest, ReachesEveryStepAndEveryUndoOfBothPlans) {
     } plans[] = {
         {"hard links",
          true,
-         {"linkTo log", "link backup", "replace temporary", "exchange temporary",
-          "remove temporary", "syncFolder log"},
-         // The older backup's name is given back, and the exchange is undone.
-         {"replace temporary", "exchange temporary"}},
+         {"linkTo log", "link backup", "replace temporary", intoPlace, "remove temporary",
+          "syncFolder log"},
+         // The older backup's name is given back, and the move into place is undone.
+         {"replace temporary", intoPlace}},
         {"no hard links",
          false,
          {"rename backup", "moveTo log", "rename temporary", "remove temporary", "syncFolder log"},

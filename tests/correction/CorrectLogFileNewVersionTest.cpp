@@ -39,6 +39,10 @@ protected:
 // that is taken. (The window of one system call is the plan that replaces LOG, which needs a
 // system without an exchange.)
 TEST_P(CorrectLogFileNewVersionTest, SavedByRenameAfterAnyOperation) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a save by rename needs a rename that replaces the log, which Windows "
+                    "refuses while the conversion holds it";
+#endif
     std::vector<FailingFileSystem::Operation> clean;
     {
         test::NewVersionScene scene;
