@@ -21,8 +21,8 @@ struct FileSystemCapabilities {
     // open that shares nothing on Windows).
     bool leases = false;
 
-    friend bool operator==(const FileSystemCapabilities &, const FileSystemCapabilities &) =
-        default;
+    friend bool operator==(const FileSystemCapabilities &,
+                           const FileSystemCapabilities &) = default;
 };
 
 } // namespace zentu

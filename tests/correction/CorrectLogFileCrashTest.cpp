@@ -2,11 +2,11 @@
 // dies with no clean-up at all, and a second conversion run afterwards, as a user would.
 
 #include "ChildProcess.h"
-#include "RunConversion.h"
 #include "ConversionScene.h"
 #include "CorrectLogFile.h"
 #include "InterruptingFileSystem.h"
 #include "LogFixtures.h"
+#include "RunConversion.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>

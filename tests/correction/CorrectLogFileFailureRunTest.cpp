@@ -2,9 +2,9 @@
 // and the identity it takes on do not reach the test runner.
 
 #include "ChildProcess.h"
-#include "RunConversion.h"
 #include "CorrectLogFile.h"
 #include "LogFixtures.h"
+#include "RunConversion.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>

@@ -2,12 +2,12 @@
 // second conversion of the same log or of another one in the same folder.
 
 #include "ChangesOnDisk.h"
-#include "RunConversion.h"
 #include "ConversionScene.h"
 #include "CorrectLogFile.h"
 #include "FailingFileSystem.h"
 #include "InterruptingFileSystem.h"
 #include "LogFixtures.h"
+#include "RunConversion.h"
 #include "StopRequest.h"
 #include "TempDir.h"
 

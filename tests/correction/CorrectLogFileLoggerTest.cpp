@@ -3,9 +3,9 @@
 // record it wrote may end up only in the backup after "All right!".
 
 #include "ChildProcess.h"
-#include "RunConversion.h"
 #include "CorrectLogFile.h"
 #include "LogFixtures.h"
+#include "RunConversion.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>

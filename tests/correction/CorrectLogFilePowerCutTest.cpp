@@ -2,10 +2,10 @@
 // by then must keep the promise of a conversion, on a file system that journals its folders and
 // on one that writes each folder entry on its own.
 
-#include "RunConversion.h"
 #include "ConversionScene.h"
 #include "FailingFileSystem.h"
 #include "PowerCutFileSystem.h"
+#include "RunConversion.h"
 
 #include <gtest/gtest.h>
 

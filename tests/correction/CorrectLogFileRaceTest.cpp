@@ -3,10 +3,10 @@
 // nothing, and the log is never lost or cut short.
 
 #include "ChangesOnDisk.h"
-#include "RunConversion.h"
 #include "CorrectLogFile.h"
 #include "FailingFileSystem.h"
 #include "LogFixtures.h"
+#include "RunConversion.h"
 #include "SampleLog.h"
 #include "TempDir.h"
 

@@ -1,10 +1,10 @@
 #include "CorrectLogFile.h"
 
 #include "ChangesOnDisk.h"
-#include "RunConversion.h"
 #include "FailingFileSystem.h"
 #include "LogFixtures.h"
 #include "LogPath.h"
+#include "RunConversion.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
