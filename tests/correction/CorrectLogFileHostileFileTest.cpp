@@ -36,17 +36,6 @@ using test::Bytes;
 
 const std::string SkipPrefix = "skip: ";
 
-Bytes twoRecords() {
-    return test::makeLog(
-        {test::makeRecord("20m", 14250000.0, 1), test::makeRecord("40m", 7010000.0, 2)});
-}
-
-Bytes corrected(Bytes log) {
-    test::setFrequencyBytes(log, 0, test::edgeBytesOf("20m"));
-    test::setFrequencyBytes(log, 1, test::edgeBytesOf("40m"));
-    return log;
-}
-
 // What lies at a path, without following a link: its type, its device number, its link target.
 std::string describe(const std::string &path) {
     struct stat st {};
@@ -164,7 +153,7 @@ TEST(CorrectLogFileHostileFileTest, RefusesALogThatIsItsOwnBackup) {
         test::TempDir dir;
         const std::string log = dir.file("cq.log");
         const std::string backup = log + ".old";
-        const Bytes original = twoRecords();
+        const Bytes original = test::twoRecordLog();
         test::writeFile(backup, original);
         link.link(log, backup);
         const std::string logBefore = describe(log);
@@ -185,12 +174,12 @@ TEST(CorrectLogFileHostileFileTest, RefusesALogThatIsItsOwnBackup) {
 TEST(CorrectLogFileHostileFileTest, ConvertsALogAndBackupThatAreTwoHardLinks) {
     test::TempDir dir;
     const std::string log = dir.file("cq.log");
-    const Bytes original = twoRecords();
+    const Bytes original = test::twoRecordLog();
     test::writeFile(log, original);
     fs::create_hard_link(log, log + ".old");
 
     EXPECT_EQ(test::runConversion(log).toString(), "All right!");
-    EXPECT_EQ(test::readFile(log), corrected(original));
+    EXPECT_EQ(test::readFile(log), test::correctedTwoRecordLog());
     EXPECT_EQ(test::readFile(log + ".old"), original);
     EXPECT_EQ(fs::hard_link_count(log + ".old"), 1u);
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"cq.log", "cq.log.old"}));
@@ -214,7 +203,7 @@ TEST_P(CorrectLogFileHostileOpenTest, KeepsTheBackup) {
     test::TempDir dir;
     const std::string log = dir.file("cq.log");
     ImmutableFlag guard{log};
-    const Bytes backup = twoRecords();
+    const Bytes backup = test::twoRecordLog();
     test::writeFile(log + ".old", backup);
     if (const std::string why = GetParam().make(log, guard); !why.empty())
         GTEST_SKIP() << why;
@@ -248,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "EInOutError 1921: I/O error 1921"},
         UnopenableLog{"Immutable",
                       [](const std::string &log, ImmutableFlag &flag) {
-                          test::writeFile(log, twoRecords());
+                          test::writeFile(log, test::twoRecordLog());
                           return std::string(
                               flag.set(true) ? "" : "the file system takes no immutable flag");
                       },
@@ -260,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CorrectLogFileHostileFileTest, AnOldBackupThatMayNotGoIsRefusedWithTheSystemsReason) {
     test::TempDir dir;
     const std::string log = dir.file("cq.log");
-    test::writeFile(log, twoRecords());
+    test::writeFile(log, test::twoRecordLog());
     const Bytes oldBackup(500, 0xEE);
     test::writeFile(log + ".old", oldBackup);
     ImmutableFlag guard{log + ".old"};
@@ -268,7 +257,7 @@ TEST(CorrectLogFileHostileFileTest, AnOldBackupThatMayNotGoIsRefusedWithTheSyste
         GTEST_SKIP() << "the file system takes no immutable flag";
 
     EXPECT_EQ(test::runConversion(log).toString(), "EInOutError 5: File access denied");
-    EXPECT_EQ(test::readFile(log), twoRecords());
+    EXPECT_EQ(test::readFile(log), test::twoRecordLog());
     EXPECT_EQ(test::readFile(log + ".old"), oldBackup);
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"cq.log", "cq.log.old"}));
 }
@@ -301,7 +290,7 @@ TEST_P(CorrectLogFileHostileModeTest, KeepsPermissionsAndOwner) {
         GTEST_SKIP() << "a log without write permission is converted by root only";
     test::TempDir dir;
     const std::string log = dir.file("cq.log");
-    test::writeFile(log, twoRecords());
+    test::writeFile(log, test::twoRecordLog());
     const uid_t owner = c.owner == User::Nobody ? nobody->pw_uid : ::geteuid();
     const gid_t group = c.owner == User::Nobody ? nobody->pw_gid : ::getegid();
     ASSERT_EQ(::chown(log.c_str(), owner, group), 0);
@@ -318,7 +307,7 @@ TEST_P(CorrectLogFileHostileModeTest, KeepsPermissionsAndOwner) {
         return test::runConversion(log).toString();
     });
     EXPECT_EQ(report, "All right!");
-    EXPECT_EQ(test::readFile(log), corrected(twoRecords()));
+    EXPECT_EQ(test::readFile(log), test::correctedTwoRecordLog());
     struct stat st {};
     ASSERT_EQ(::stat(log.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, c.expected);
@@ -398,7 +387,7 @@ TEST(CorrectLogFileHostileFileTest, KeepsExtendedAttributesAndTheAcl) {
         SCOPED_TRACE(c.name);
         test::TempDir dir;
         const std::string log = dir.file("cq.log");
-        test::writeFile(log, twoRecords());
+        test::writeFile(log, test::twoRecordLog());
         ASSERT_EQ(::chmod(log.c_str(), 0640), 0);
         const std::string origin = "logger 2.1";
         if (::setxattr(log.c_str(), "user.zentu.origin", origin.data(), origin.size(), 0) != 0)
@@ -420,7 +409,7 @@ TEST(CorrectLogFileHostileFileTest, KeepsExtendedAttributesAndTheAcl) {
 
         EXPECT_EQ(test::runConversion(log).toString(), "All right!");
 
-        EXPECT_EQ(test::readFile(log), corrected(twoRecords()));
+        EXPECT_EQ(test::readFile(log), test::correctedTwoRecordLog());
         EXPECT_EQ(extendedAttributesAt(log), before);
         EXPECT_EQ(extendedAttributesAt(log + ".old"), before);
         struct stat st {};
@@ -463,13 +452,13 @@ TEST(CorrectLogFileHostileFileTest, PathsAtTheSystemsLimits) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.name << ", " << c.path.size() << " bytes");
-        const Bytes original = twoRecords();
+        const Bytes original = test::twoRecordLog();
         test::writeFile(c.path, original);
 
         EXPECT_EQ(checkLogFile(c.path).wholeRecords, 2u);
         if (c.converts) {
             EXPECT_EQ(test::runConversion(c.path).toString(), "All right!");
-            EXPECT_EQ(test::readFile(c.path), corrected(original));
+            EXPECT_EQ(test::readFile(c.path), test::correctedTwoRecordLog());
             EXPECT_EQ(test::readFile(c.path + ".old"), original);
         } else {
             const std::string folder = fs::path(c.path).parent_path().string();

@@ -24,17 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::Bytes;
 
-Bytes twoRecords() {
-    return test::makeLog(
-        {test::makeRecord("20m", 14250000.0, 1), test::makeRecord("40m", 7010000.0, 2)});
-}
-
-Bytes corrected(Bytes log) {
-    test::setFrequencyBytes(log, 0, test::edgeBytesOf("20m"));
-    test::setFrequencyBytes(log, 1, test::edgeBytesOf("40m"));
-    return log;
-}
-
 // A file system of its own mounted at a folder, unmounted when the object goes.
 class Mount {
 public:
@@ -86,7 +75,7 @@ TEST_P(CorrectLogFileLinkTest, ConvertsTheFileTheLinkLeadsToWhereItIs) {
         if (const std::string why = mount.tmpfsAt(dir.file("data")); !why.empty())
             GTEST_SKIP() << why;
     }
-    test::writeFile(dir.file("data/cq.log"), twoRecords());
+    test::writeFile(dir.file("data/cq.log"), test::twoRecordLog());
     for (const auto &[path, target] : c.links)
         fs::create_symlink(target, dir.path() / path);
     const std::string shown = dir.file("home/cq.log");
@@ -104,8 +93,8 @@ TEST_P(CorrectLogFileLinkTest, ConvertsTheFileTheLinkLeadsToWhereItIs) {
         EXPECT_EQ(fs::read_symlink(dir.path() / path), target) << path;
     }
     EXPECT_FALSE(fs::is_symlink(dir.file("data/cq.log")));
-    EXPECT_EQ(test::readFile(dir.file("data/cq.log")), corrected(twoRecords()));
-    EXPECT_EQ(test::readFile(dir.file("data/cq.log.old")), twoRecords());
+    EXPECT_EQ(test::readFile(dir.file("data/cq.log")), test::correctedTwoRecordLog());
+    EXPECT_EQ(test::readFile(dir.file("data/cq.log.old")), test::twoRecordLog());
     EXPECT_EQ(test::namesIn(dir.path() / "home"), std::vector<std::string>{"cq.log"});
     EXPECT_EQ(test::namesIn(dir.path() / "data"),
               (std::vector<std::string>{"cq.log", "cq.log.old"}));
@@ -141,7 +130,7 @@ TEST(CorrectLogFileLinkTest, ADanglingLinkIsRefusedAtItsOwnName) {
         const std::string shown = dir.file("home/cq.log");
         fs::create_symlink("../data/cq.log", shown);
         if (backupBesideLink)
-            test::writeFile(shown + ".old", twoRecords());
+            test::writeFile(shown + ".old", test::twoRecordLog());
 
         EXPECT_EQ(test::runConversion(shown).toString(),
                   backupBesideLink
@@ -153,7 +142,7 @@ TEST(CorrectLogFileLinkTest, ADanglingLinkIsRefusedAtItsOwnName) {
                                    : std::vector<std::string>{"cq.log"});
         EXPECT_EQ(test::namesIn(dir.path() / "data"), std::vector<std::string>{});
         if (backupBesideLink) {
-            EXPECT_EQ(test::readFile(shown + ".old"), twoRecords());
+            EXPECT_EQ(test::readFile(shown + ".old"), test::twoRecordLog());
         }
     }
 }

@@ -3,6 +3,7 @@
 // converting user is seen and refused, and one it cannot see (another user's) leaves the
 // conversion saying that it could not make sure.
 
+#include "BecomeUser.h"
 #include "ChildProcess.h"
 #include "CorrectLogFile.h"
 #include "EInOutError.h"
@@ -13,9 +14,7 @@
 
 #include <fcntl.h>
 #include <filesystem>
-#include <grp.h>
 #include <pwd.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,13 +22,6 @@ namespace zentu {
 namespace {
 
 using test::Bytes;
-
-bool become(const passwd &user) {
-    // A process that changes its user may not be looked at by that user until it says it may,
-    // as every program the user starts may.
-    return ::setgroups(0, nullptr) == 0 && ::setgid(user.pw_gid) == 0 &&
-           ::setuid(user.pw_uid) == 0 && ::prctl(PR_SET_DUMPABLE, 1, 0, 0, 0) == 0;
-}
 
 // A logger in a process of its own that keeps the log open, as user (or as root, for nullptr),
 // until it goes.
@@ -41,8 +33,9 @@ public:
         m_process = std::make_unique<test::ChildProcess>([&] {
             ::close(m_ready[0]);
             ::close(m_release[1]);
-            const int fd =
-                (user == nullptr || become(*user)) ? ::open(log.c_str(), O_WRONLY | O_APPEND) : -1;
+            const int fd = (user == nullptr || test::becomeUser(*user))
+                               ? ::open(log.c_str(), O_WRONLY | O_APPEND)
+                               : -1;
             char byte = fd >= 0 ? 'y' : 'n';
             if (::write(m_ready[1], &byte, 1) != 1 || ::read(m_release[0], &byte, 1) != 0)
                 return std::string("not released");
@@ -93,7 +86,7 @@ TEST_P(CorrectLogFileOtherUserTest, ALoggerHoldingTheLogIsNeverSilentlyCutOff) {
     const Logger logger(log, c.loggerIsConverter ? nobody : nullptr);
     ASSERT_TRUE(logger.holding());
     const std::string report = test::runInChild([&] {
-        if (!become(*nobody))
+        if (!test::becomeUser(*nobody))
             return std::string("cannot become nobody");
         try {
             std::string shown;

@@ -2,6 +2,7 @@
 // system's words): which file the failure concerns when it is not the log, and why; and that a
 // place a report gives for a file is one where that file is.
 
+#include "BecomeUser.h"
 #include "ChildProcess.h"
 #include "ConversionScene.h"
 #include "EInOutError.h"
@@ -26,7 +27,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
-#include <grp.h>
 #include <map>
 #include <ostream>
 #include <pwd.h>
@@ -138,12 +138,6 @@ private:
     bool m_refreshes;
 };
 
-bool becomeNobody() {
-    const passwd *nobody = ::getpwnam("nobody");
-    return nobody && ::setgroups(0, nullptr) == 0 && ::setgid(nobody->pw_gid) == 0 &&
-           ::setuid(nobody->pw_uid) == 0;
-}
-
 // A refusal or failure: how to make it here (given the scene and what must last until its end;
 // "" or why it cannot be made here), how to convert, and what the user is told.
 struct Report {
@@ -225,7 +219,7 @@ std::vector<Report> reports() {
          },
          [](Scene &scene) {
              const std::string told = test::runInChild([&] {
-                 if (!becomeNobody())
+                 if (!test::becomeNobody())
                      return std::string("cannot become nobody\n");
                  const Told conversion = convertLog(scene);
                  return conversion.conversion + "\n" + conversion.companion;

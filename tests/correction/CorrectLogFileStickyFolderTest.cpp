@@ -3,6 +3,7 @@
 // touched, however the administrator converts, and a user who may write the log but not move it
 // is refused before anything is touched.
 
+#include "BecomeUser.h"
 #include "ChildProcess.h"
 #include "FolderEntries.h"
 #include "LogFixtures.h"
@@ -12,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <grp.h>
 #include <map>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -23,21 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::Bytes;
-
-Bytes twoRecords() {
-    return test::makeLog(
-        {test::makeRecord("20m", 14250000.0, 1), test::makeRecord("40m", 7010000.0, 2)});
-}
-
-Bytes corrected(Bytes log) {
-    test::setFrequencyBytes(log, 0, test::edgeBytesOf("20m"));
-    test::setFrequencyBytes(log, 1, test::edgeBytesOf("40m"));
-    return log;
-}
-
-bool become(const passwd &user) {
-    return ::setgroups(0, nullptr) == 0 && ::setgid(user.pw_gid) == 0 && ::setuid(user.pw_uid) == 0;
-}
 
 // Files of the leftover patterns that the user nobody left in a sticky folder: a corrected log,
 // a link, a pipe and a spare older backup. The administrator may remove any of them, and must
@@ -53,7 +38,7 @@ TEST(CorrectLogFileStickyFolderTest, LeavesOtherUsersLeftoversAlone) {
         test::TempDir dir;
         ASSERT_EQ(::chmod(dir.path().c_str(), 01777), 0);
         const std::string log = dir.file("cq.log");
-        test::writeFile(log, twoRecords());
+        test::writeFile(log, test::twoRecordLog());
         if (olderBackup)
             test::writeFile(log + ".old", Bytes(500, 0xEE));
         const auto ofNobody = [&](const std::string &path) {
@@ -81,8 +66,8 @@ TEST(CorrectLogFileStickyFolderTest, LeavesOtherUsersLeftoversAlone) {
 
         EXPECT_EQ(test::runConversion(log).toString(), "All right!");
 
-        EXPECT_EQ(test::readFile(log), corrected(twoRecords()));
-        EXPECT_EQ(test::readFile(log + ".old"), twoRecords());
+        EXPECT_EQ(test::readFile(log), test::correctedTwoRecordLog());
+        EXPECT_EQ(test::readFile(log + ".old"), test::twoRecordLog());
         std::map<std::string, std::string> left = test::describeFolder(dir);
         EXPECT_EQ(left.erase("cq.log"), 1u);
         EXPECT_EQ(left.erase("cq.log.old"), 1u);
@@ -110,14 +95,14 @@ TEST(CorrectLogFileStickyFolderTest, RefusesALogTheUserMayWriteButNotMove) {
         ASSERT_EQ(::chown(dir.path().c_str(), 0, 0), 0);
         ASSERT_EQ(::chmod(dir.path().c_str(), 01777), 0);
         const std::string log = dir.file("cq.log");
-        test::writeFile(log, twoRecords());
+        test::writeFile(log, test::twoRecordLog());
         test::writeFile(log + ".old", Bytes(500, 0xEE));
         ASSERT_EQ(::chown(log.c_str(), 0, c.group), 0);
         ASSERT_EQ(::chmod(log.c_str(), c.mode), 0);
         const std::map<std::string, std::string> before = test::describeFolder(dir);
 
         const std::string report = test::runInChild([&] {
-            if (!become(*nobody))
+            if (!test::becomeUser(*nobody))
                 return std::string("cannot become nobody");
             return test::runConversion(log).toString();
         });

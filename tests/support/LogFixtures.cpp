@@ -71,4 +71,15 @@ void setFrequencyBytes(Bytes &log, std::size_t index, const FrequencyBytes &byte
     std::copy(bytes.begin(), bytes.end(), log.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
+Bytes twoRecordLog() {
+    return makeLog({makeRecord("20m", 14250000.0, 1), makeRecord("40m", 7010000.0, 2)});
+}
+
+Bytes correctedTwoRecordLog() {
+    Bytes log = twoRecordLog();
+    setFrequencyBytes(log, 0, edgeBytesOf("20m"));
+    setFrequencyBytes(log, 1, edgeBytesOf("40m"));
+    return log;
+}
+
 } // namespace zentu::test

@@ -49,4 +49,9 @@ const FrequencyBytes &edgeBytesOf(std::string_view label);
 // Overwrites the frequency field of record index of a log with bytes.
 void setFrequencyBytes(Bytes &log, std::size_t index, const FrequencyBytes &bytes);
 
+// A log of two records, 20m and 40m, neither at its band's edge.
+Bytes twoRecordLog();
+// That log as a conversion leaves it: both records at their band's edge.
+Bytes correctedTwoRecordLog();
+
 } // namespace zentu::test
