@@ -146,12 +146,10 @@ void ReplacementRun::linkOlderBackup() {
 
 void ReplacementRun::moveOlderBackup() {
     const ReplacementNames &n = m_names;
-    try {
-        m_spare = underFreeSpareName(
+    m_spare = asFailureOf(n.backup, [&] {
+        return underFreeSpareName(
             n.log, [&](const std::string &path) { m_fileSystem.rename(n.backup, path); });
-    } catch (const EInOutError &error) {
-        throw error.concerning(n.backup);
-    }
+    });
 }
 
 void ReplacementRun::checkCorrected() {
@@ -161,21 +159,13 @@ void ReplacementRun::checkCorrected() {
 }
 
 void ReplacementRun::replaceBackup() {
-    try {
-        m_fileSystem.replace(m_logLink, m_names.backup);
-    } catch (const EInOutError &error) {
-        throw error.concerning(m_names.backup);
-    }
+    asFailureOf(m_names.backup, [&] { m_fileSystem.replace(m_logLink, m_names.backup); });
     m_logLink.clear();
 }
 
 void ReplacementRun::moveLog() {
     const ReplacementNames &n = m_names;
-    try {
-        m_log.moveTo(n.backup);
-    } catch (const EInOutError &error) {
-        throw error.concerning(n.backup);
-    }
+    asFailureOf(n.backup, [&] { m_log.moveTo(n.backup); });
     m_snapshot.namesChanged();
     // Where the move goes by name, what it moved is another program's file if that program saved
     // one at LOG since the log was checked: it goes back there.

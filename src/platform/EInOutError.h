@@ -78,4 +78,15 @@ private:
     bool m_systemWordsNameCause = false;
 };
 
+// Runs call; an EInOutError it raises is raised again as a failure of the file at path (see
+// EInOutError::concerning).
+template <typename Call>
+auto asFailureOf(const std::string &path, Call call) -> decltype(call()) {
+    try {
+        return call();
+    } catch (const EInOutError &error) {
+        throw error.concerning(path);
+    }
+}
+
 } // namespace zentu
