@@ -31,10 +31,6 @@ constexpr std::chrono::milliseconds ExclusiveWait{10};
 // How often the moves are tried again when a program tried to open the log during them.
 constexpr int MoveAttempts = 5;
 
-EInOutError sharingViolation() {
-    return EInOutError(IoErrorCode::SharingViolation);
-}
-
 // Asks for the log to itself, waiting a little for a program that has it open for a moment.
 ExclusiveAccess beginExclusive(File &log) {
     for (int attempt = 1;; ++attempt) {
@@ -97,7 +93,7 @@ void Conversion::openLog() {
         if (error.code() != IoErrorCode::FileNotFound)
             throw;
         if (m_fileSystem.isHeld(m_backupPath))
-            throw sharingViolation();
+            throw EInOutError(IoErrorCode::SharingViolation);
         const bool hasBackup = m_fileSystem.fileExists(m_backupPath);
         std::string leftText;
         const std::vector<std::string> leftovers = Leftovers(m_fileSystem, m_logPath).paths();
@@ -139,14 +135,12 @@ void Conversion::lookAtBackup() {
         // a name of a file that is open cannot go at once (Windows).
         if (m_fileSystem.identityOfName(m_backupPath) != m_fileSystem.identityOfName(m_logPath) ||
             !m_capabilities.replacesOpenFiles || !m_fileSystem.remove(m_backupPath))
-            throw EInOutError(
-                IoErrorCode::AccessDenied,
-                EInOutError::Words{"The log and its backup ", m_backupPath, " are one file"}, {});
+            throw logIsItsBackup(m_backupPath);
         m_backupIsLog = true;
     }
     if (m_fileSystem.isHeld(m_backupPath)) {
         restoreSecondName();
-        throw sharingViolation();
+        throw EInOutError(IoErrorCode::SharingViolation);
     }
     bool hasOlderBackup = ofBackup([&] { return m_fileSystem.fileExists(m_backupPath); });
     if (!hasOlderBackup && !m_backupIsLog && !m_fileSystem.identityOfName(m_backupPath)) {
@@ -177,7 +171,7 @@ void Conversion::refuseOtherHolders() {
     // Refused at once when another program has the log open: it may be writing it.
     const ExclusiveAccess access = beginExclusive(*m_log);
     if (access == ExclusiveAccess::OpenElsewhere)
-        throw sharingViolation();
+        throw EInOutError(IoErrorCode::SharingViolation);
     m_otherHoldersUnknown = access == ExclusiveAccess::NotSupported;
     if (access != ExclusiveAccess::Granted)
         m_capabilities.leases = false;
@@ -240,7 +234,8 @@ std::optional<CorrectionResult> Conversion::copy(const ShowMessage &showMessage)
             if (error.code() == IoErrorCode::ReadBeyondEndOfFile) {
                 bestEffort([&] {
                     if (!m_snapshot.unwrittenSince(m_log->stamp()))
-                        failure = std::make_exception_ptr(sharingViolation());
+                        failure =
+                            std::make_exception_ptr(EInOutError(IoErrorCode::SharingViolation));
                 });
             }
         } catch (...) {
@@ -255,15 +250,15 @@ std::optional<CorrectionResult> Conversion::copy(const ShowMessage &showMessage)
 
 void Conversion::checkBeforeMoves() {
     if (beginExclusive(*m_log) == ExclusiveAccess::OpenElsewhere)
-        throw sharingViolation();
+        throw EInOutError(IoErrorCode::SharingViolation);
     // Written by another program since it was read, or moved away from its path.
     if (!m_snapshot.unwrittenSince(m_log->stamp()) ||
         m_fileSystem.identityOf(m_logPath) != m_logIdentity)
-        throw sharingViolation();
+        throw EInOutError(IoErrorCode::SharingViolation);
     // A conversion of the backup itself may have begun since this one looked; the file it holds
     // is not this one's to replace.
     if (m_fileSystem.isHeld(m_backupPath))
-        throw sharingViolation();
+        throw EInOutError(IoErrorCode::SharingViolation);
 }
 
 std::optional<CorrectionResult> Conversion::replace() {
@@ -293,7 +288,7 @@ std::optional<CorrectionResult> Conversion::replace() {
             if (done)
                 return std::nullopt;
             if (attempt >= MoveAttempts)
-                throw sharingViolation();
+                throw EInOutError(IoErrorCode::SharingViolation);
             std::this_thread::sleep_for(ExclusiveWait);
         }
     } catch (...) {

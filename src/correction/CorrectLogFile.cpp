@@ -2,7 +2,6 @@
 
 #include "Conversion.h"
 #include "EInOutError.h"
-#include "IoErrorCode.h"
 #include "LogPath.h"
 
 namespace zentu {
@@ -20,10 +19,7 @@ CorrectionResult CorrectLogFile(const std::string &logPath, const ShowMessage &s
         if (!target)
             converted = logPath;
         else if (target == fileSystem.identityOf(backupPathOf(logPath)))
-            throw EInOutError(IoErrorCode::AccessDenied,
-                              EInOutError::Words{"The log and its backup ", backupPathOf(logPath),
-                                                 " are one file"},
-                              {});
+            throw logIsItsBackup(backupPathOf(logPath));
         else
             checkLogPath(converted, LogPathUse::Conversion, fileSystem);
     }

@@ -72,6 +72,12 @@ bool isSparePathOf(const std::string &logPath, const std::string &path) {
            digits.find(path.back()) != std::string_view::npos;
 }
 
+EInOutError logIsItsBackup(const std::string &backupPath) {
+    return EInOutError(IoErrorCode::AccessDenied,
+                       EInOutError::Words{"The log and its backup ", backupPath, " are one file"},
+                       {});
+}
+
 std::string folderOf(const std::string &path) {
 #ifdef _WIN32
     const std::size_t slash = path.find_last_of("/\\:");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EInOutError.h"
 #include "FileSystem.h"
 
 #include <functional>
@@ -34,6 +35,9 @@ std::string underFreeSpareName(const std::string &logPath,
 
 // True when path is one of the spare names of the older backup of the log at logPath.
 bool isSparePathOf(const std::string &logPath, const std::string &path);
+
+// The refusal of a log that is one file with its backup at backupPath (code 5).
+EInOutError logIsItsBackup(const std::string &backupPath);
 
 // The folder that holds path, as a path: "." for a bare name.
 std::string folderOf(const std::string &path);
