@@ -187,7 +187,8 @@ bool CommandLineTool::refuse(const std::string &log) {
 #else
     const std::string words;
 #endif
-    reportFailure(log, std::make_exception_ptr(EInOutError(IoErrorCode::InvalidName, words)));
+    reportFailure(log,
+                  std::make_exception_ptr(EInOutError::ofCode(IoErrorCode::InvalidName, words)));
     return false;
 }
 

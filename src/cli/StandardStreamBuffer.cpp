@@ -5,8 +5,9 @@
 #include "win32/Win32ErrorCode.h"
 #include "win32/WindowsApi.h"
 #else
+#include "posix/PosixErrorCode.h"
+
 #include <cerrno>
-#include <cstring>
 #include <unistd.h>
 #endif
 
@@ -100,7 +101,7 @@ bool StandardStreamBuffer::writeAll(const char *data, std::size_t size) {
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            m_failure = std::strerror(n < 0 ? errno : EIO);
+            m_failure = systemWordsForErrno(n < 0 ? errno : EIO);
             return false;
         }
         data += n;
@@ -117,7 +118,7 @@ bool StandardStreamBuffer::close() {
     const int fd = m_stream == Stream::Output ? STDOUT_FILENO : STDERR_FILENO;
     // A network file system may report a lost write only here.
     if (::close(fd) != 0 && errno != EINTR && m_failure.empty())
-        m_failure = std::strerror(errno);
+        m_failure = systemWordsForErrno(errno);
     return written && m_failure.empty();
 }
 

@@ -93,7 +93,7 @@ void Conversion::openLog() {
         if (error.code() != IoErrorCode::FileNotFound)
             throw;
         if (m_fileSystem.isHeld(m_backupPath))
-            throw EInOutError(IoErrorCode::SharingViolation);
+            throw EInOutError::ofCode(IoErrorCode::SharingViolation);
         const bool hasBackup = m_fileSystem.fileExists(m_backupPath);
         std::string leftText;
         const std::vector<std::string> leftovers = Leftovers(m_fileSystem, m_logPath).paths();
@@ -104,18 +104,19 @@ void Conversion::openLog() {
             leftText += leftovers[i];
         }
         if (hasBackup)
-            throw EInOutError(
+            throw EInOutError::inOwnWords(
                 error.code(),
                 EInOutError::Words{error.message() + ". Its backup is at ", m_backupPath, leftText},
                 error.systemDescription());
         if (leftText.empty())
             throw;
-        throw EInOutError(error.code(), error.message() + leftText, error.systemDescription());
+        throw EInOutError::inOwnWords(error.code(), error.message() + leftText,
+                                      error.systemDescription());
     }
     // A folder that lets only a file's owner move it (a sticky one) would refuse the moves
     // half-way, and the second names made on the way could not go again.
     if (!m_fileSystem.mayRemove(m_logPath))
-        throw EInOutError(IoErrorCode::AccessDenied);
+        throw EInOutError::ofCode(IoErrorCode::AccessDenied);
     m_logIdentity = m_log->identity();
 }
 
@@ -140,7 +141,7 @@ void Conversion::lookAtBackup() {
     }
     if (m_fileSystem.isHeld(m_backupPath)) {
         restoreSecondName();
-        throw EInOutError(IoErrorCode::SharingViolation);
+        throw EInOutError::ofCode(IoErrorCode::SharingViolation);
     }
     bool hasOlderBackup = ofBackup([&] { return m_fileSystem.fileExists(m_backupPath); });
     if (!hasOlderBackup && !m_backupIsLog && !m_fileSystem.identityOfName(m_backupPath)) {
@@ -159,7 +160,7 @@ void Conversion::lookAtBackup() {
             if (error.code() == IoErrorCode::AlreadyExists)
                 throw;
             if (error.code() == IoErrorCode::NotSupported)
-                throw EInOutError(IoErrorCode::AlreadyExists);
+                throw EInOutError::ofCode(IoErrorCode::AlreadyExists);
             throw error.concerning(m_backupPath);
         }
         // Gone meanwhile: the link is a second name of the log, and goes again.
@@ -171,10 +172,8 @@ void Conversion::refuseOtherHolders() {
     // Refused at once when another program has the log open: it may be writing it.
     const ExclusiveAccess access = beginExclusive(*m_log);
     if (access == ExclusiveAccess::OpenElsewhere)
-        throw EInOutError(IoErrorCode::SharingViolation);
+        throw EInOutError::ofCode(IoErrorCode::SharingViolation);
     m_otherHoldersUnknown = access == ExclusiveAccess::NotSupported;
-    if (access != ExclusiveAccess::Granted)
-        m_capabilities.leases = false;
     m_log->endExclusive();
 }
 
@@ -234,8 +233,8 @@ std::optional<CorrectionResult> Conversion::copy(const ShowMessage &showMessage)
             if (error.code() == IoErrorCode::ReadBeyondEndOfFile) {
                 bestEffort([&] {
                     if (!m_snapshot.unwrittenSince(m_log->stamp()))
-                        failure =
-                            std::make_exception_ptr(EInOutError(IoErrorCode::SharingViolation));
+                        failure = std::make_exception_ptr(
+                            EInOutError::ofCode(IoErrorCode::SharingViolation));
                 });
             }
         } catch (...) {
@@ -250,15 +249,15 @@ std::optional<CorrectionResult> Conversion::copy(const ShowMessage &showMessage)
 
 void Conversion::checkBeforeMoves() {
     if (beginExclusive(*m_log) == ExclusiveAccess::OpenElsewhere)
-        throw EInOutError(IoErrorCode::SharingViolation);
+        throw EInOutError::ofCode(IoErrorCode::SharingViolation);
     // Written by another program since it was read, or moved away from its path.
     if (!m_snapshot.unwrittenSince(m_log->stamp()) ||
         m_fileSystem.identityOf(m_logPath) != m_logIdentity)
-        throw EInOutError(IoErrorCode::SharingViolation);
+        throw EInOutError::ofCode(IoErrorCode::SharingViolation);
     // A conversion of the backup itself may have begun since this one looked; the file it holds
     // is not this one's to replace.
     if (m_fileSystem.isHeld(m_backupPath))
-        throw EInOutError(IoErrorCode::SharingViolation);
+        throw EInOutError::ofCode(IoErrorCode::SharingViolation);
 }
 
 std::optional<CorrectionResult> Conversion::replace() {
@@ -288,7 +287,7 @@ std::optional<CorrectionResult> Conversion::replace() {
             if (done)
                 return std::nullopt;
             if (attempt >= MoveAttempts)
-                throw EInOutError(IoErrorCode::SharingViolation);
+                throw EInOutError::ofCode(IoErrorCode::SharingViolation);
             std::this_thread::sleep_for(ExclusiveWait);
         }
     } catch (...) {

@@ -73,9 +73,9 @@ bool isSparePathOf(const std::string &logPath, const std::string &path) {
 }
 
 EInOutError logIsItsBackup(const std::string &backupPath) {
-    return EInOutError(IoErrorCode::AccessDenied,
-                       EInOutError::Words{"The log and its backup ", backupPath, " are one file"},
-                       {});
+    return EInOutError::inOwnWords(
+        IoErrorCode::AccessDenied,
+        EInOutError::Words{"The log and its backup ", backupPath, " are one file"});
 }
 
 std::string folderOf(const std::string &path) {
@@ -101,18 +101,17 @@ bool isTemporaryPathOf(const std::string &logPath, const std::string &path) {
 
 void checkLogPath(const std::string &logPath, LogPathUse use, FileSystem &fileSystem) {
     if (logPath.empty())
-        throw EInOutError(IoErrorCode::FileNotFound);
+        throw EInOutError::ofCode(IoErrorCode::FileNotFound);
     if (logPath.find('\0') != std::string::npos)
-        throw EInOutError(IoErrorCode::InvalidFilename);
+        throw EInOutError::ofCode(IoErrorCode::InvalidFilename);
     if (!fileSystem.pathFits(logPath))
-        throw EInOutError(IoErrorCode::InvalidFilename);
+        throw EInOutError::ofCode(IoErrorCode::InvalidFilename);
     if (use == LogPathUse::Conversion && !fileSystem.pathFits(backupPathOf(logPath)))
-        throw EInOutError(
+        throw EInOutError::inOwnWords(
             IoErrorCode::InvalidFilename,
             EInOutError::Words{EInOutError::messageForCode(IoErrorCode::InvalidFilename) +
                                    ": the name of its backup ",
-                               backupPathOf(logPath), " would be too long"},
-            {});
+                               backupPathOf(logPath), " would be too long"});
 }
 
 } // namespace zentu

@@ -15,8 +15,8 @@ namespace {
 
 EInOutError sharingViolation(const std::string &words = {}) {
     if (words.empty())
-        return EInOutError(IoErrorCode::SharingViolation);
-    return EInOutError(IoErrorCode::SharingViolation, words, {});
+        return EInOutError::ofCode(IoErrorCode::SharingViolation);
+    return EInOutError::inOwnWords(IoErrorCode::SharingViolation, words);
 }
 
 } // namespace
@@ -357,7 +357,7 @@ void ReplacementRun::undoReplaceCorrected() {
         else if (leadsTo(n.backup, log))
             m_fileSystem.link(n.backup, path);
         else
-            throw EInOutError(IoErrorCode::FileNotFound);
+            throw EInOutError::ofCode(IoErrorCode::FileNotFound);
     });
     bestEffort([&] { m_fileSystem.replace(again, n.log); });
     if (!leadsTo(n.log, log))

@@ -34,15 +34,18 @@ const char *ownMessageOf(int code) {
 
 } // namespace
 
-EInOutError::EInOutError(int code, std::string systemDescription)
-    : EInOutError(code, Words{messageForCode(code), {}, {}}, true, std::move(systemDescription)) {}
+EInOutError EInOutError::ofCode(int code, std::string systemWords) {
+    return EInOutError(code, Words{messageForCode(code), {}, {}}, true, std::move(systemWords));
+}
 
-EInOutError::EInOutError(int code, const std::string &message, std::string systemDescription)
-    : EInOutError(code, Words{message, {}, {}}, message == messageForCode(code),
-                  std::move(systemDescription)) {}
+EInOutError EInOutError::inOwnWords(int code, const std::string &message, std::string systemWords) {
+    return EInOutError(code, Words{message, {}, {}}, message == messageForCode(code),
+                       std::move(systemWords));
+}
 
-EInOutError::EInOutError(int code, Words words, std::string systemDescription)
-    : EInOutError(code, std::move(words), false, std::move(systemDescription)) {}
+EInOutError EInOutError::inOwnWords(int code, Words words, std::string systemWords) {
+    return EInOutError(code, std::move(words), false, std::move(systemWords));
+}
 
 EInOutError::EInOutError(int code, Words words, bool messageOfCode, std::string systemDescription)
     : std::runtime_error(words.before + words.path + words.after), m_code(code),

@@ -20,13 +20,14 @@ public:
         std::string after;
     };
 
-    // systemDescription is the system's own words for the failure, where it has any; the code's
-    // message stays the one a user of the window sees.
-    explicit EInOutError(int code, std::string systemDescription = {});
+    // The failure with the message its code stands for; systemWords are the system's own words
+    // for it, where it has any (the code's message stays the one a user of the window sees).
+    static EInOutError ofCode(int code, std::string systemWords = {});
     // A failure told in words of its own (the code's message, when message is that).
-    EInOutError(int code, const std::string &message, std::string systemDescription);
+    static EInOutError inOwnWords(int code, const std::string &message,
+                                  std::string systemWords = {});
     // A failure told in words of its own that name a path.
-    EInOutError(int code, Words words, std::string systemDescription);
+    static EInOutError inOwnWords(int code, Words words, std::string systemWords = {});
 
     int code() const noexcept { return m_code; }
     // The code's message, or the failure's own words, with the path they name in it.

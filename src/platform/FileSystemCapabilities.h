@@ -17,9 +17,6 @@ struct FileSystemCapabilities {
     // FileSystem::replace may replace a name of a file this process has open; where it may not
     // (Windows), every handle of that file must be closed first.
     bool replacesOpenFiles = false;
-    // File::beginExclusive may keep other programs from opening the file (a lease on Linux, an
-    // open that shares nothing on Windows).
-    bool leases = false;
 
     friend bool operator==(const FileSystemCapabilities &,
                            const FileSystemCapabilities &) = default;

@@ -65,7 +65,7 @@ void TForm1::ConvertButtonClick() {
         // spell, and so another file: such a name is refused before anything is touched.
         const std::optional<std::string> path = exactAnsiName(m_openEdit.text());
         if (!path)
-            throw EInOutError(IoErrorCode::InvalidName);
+            throw EInOutError::ofCode(IoErrorCode::InvalidName);
         // The outcome is what the box shows; there is nothing else to do with it here. A window
         // gets no console's stop events, so no conversion of it ends as stopped.
         static_cast<void>(CorrectLogFile(

@@ -73,29 +73,29 @@ public:
     // cannot be moved back.
     void replace(const std::string &from, const std::string &to) override {
         if (!failMoveOf.empty() && to == failMoveOf && m_movedIn.count(to))
-            throw EInOutError(IoErrorCode::CantResolveFilename,
-                              "Too many levels of symbolic links");
+            throw EInOutError::ofCode(IoErrorCode::CantResolveFilename,
+                                      "Too many levels of symbolic links");
         ForwardingFileSystem::replace(from, to);
         m_movedIn.insert(to);
     }
     void exchange(const std::string &a, const std::string &b) override {
         if (!failMoveOf.empty() && b == failMoveOf && m_movedIn.count(b))
-            throw EInOutError(IoErrorCode::CantResolveFilename,
-                              "Too many levels of symbolic links");
+            throw EInOutError::ofCode(IoErrorCode::CantResolveFilename,
+                                      "Too many levels of symbolic links");
         ForwardingFileSystem::exchange(a, b);
         m_movedIn.insert(b);
     }
     void rename(const std::string &from, const std::string &to) override {
         if (!failMoveOf.empty() && to == failMoveOf && m_movedIn.count(to))
-            throw EInOutError(IoErrorCode::CantResolveFilename,
-                              "Too many levels of symbolic links");
+            throw EInOutError::ofCode(IoErrorCode::CantResolveFilename,
+                                      "Too many levels of symbolic links");
         ForwardingFileSystem::rename(from, to);
         m_movedIn.insert(to);
     }
     void syncFolder(const std::string &path) override {
         if (m_movedIn.count(path) && path == failMoveOf)
-            throw EInOutError(IoErrorCode::CantResolveFilename,
-                              "Too many levels of symbolic links");
+            throw EInOutError::ofCode(IoErrorCode::CantResolveFilename,
+                                      "Too many levels of symbolic links");
         ForwardingFileSystem::syncFolder(path);
     }
 
@@ -112,8 +112,8 @@ private:
         }
         void moveTo(const std::string &path) override {
             if (m_failMoveBack && path == m_logPath)
-                throw EInOutError(IoErrorCode::CantResolveFilename,
-                                  "Too many levels of symbolic links");
+                throw EInOutError::ofCode(IoErrorCode::CantResolveFilename,
+                                          "Too many levels of symbolic links");
             ForwardingFile::moveTo(path);
         }
 
@@ -132,13 +132,13 @@ private:
         void write(std::span<const std::uint8_t> buffer) override {
             ++m_writes;
             if (m_failWrite && m_writes == 2)
-                throw EInOutError(IoErrorCode::DiskFull, "No space left on device");
+                throw EInOutError::ofCode(IoErrorCode::DiskFull, "No space left on device");
             ForwardingFile::write(buffer);
         }
         void close() override {
             ForwardingFile::close();
             if (m_failClose)
-                throw EInOutError(IoErrorCode::CloseFailed, "Input/output error");
+                throw EInOutError::ofCode(IoErrorCode::CloseFailed, "Input/output error");
         }
 
     private:

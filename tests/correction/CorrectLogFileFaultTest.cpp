@@ -216,7 +216,7 @@ public:
 
     void replace(const std::string &from, const std::string &to) override {
         if (to == m_log && (m_faults.intoPlace || (m_faults.moveBack && m_movedIn)))
-            throw EInOutError(IoErrorCode::AccessDenied);
+            throw EInOutError::ofCode(IoErrorCode::AccessDenied);
         ForwardingFileSystem::replace(from, to);
         m_movedIn = m_movedIn || to == m_log;
     }
@@ -224,13 +224,13 @@ public:
     // exchanging back the move that puts the log back.
     void exchange(const std::string &a, const std::string &b) override {
         if (b == m_log && (m_faults.intoPlace || (m_faults.moveBack && m_movedIn)))
-            throw EInOutError(IoErrorCode::AccessDenied);
+            throw EInOutError::ofCode(IoErrorCode::AccessDenied);
         ForwardingFileSystem::exchange(a, b);
         m_movedIn = m_movedIn || b == m_log;
     }
     void syncFolder(const std::string &path) override {
         if (m_faults.folderNeverSyncs || (m_faults.syncAfterMove && m_movedIn))
-            throw EInOutError(IoErrorCode::DeviceIoError);
+            throw EInOutError::ofCode(IoErrorCode::DeviceIoError);
         ForwardingFileSystem::syncFolder(path);
     }
 
@@ -300,7 +300,7 @@ TEST(CorrectLogFileNoExchangeTest, TheCorrectedLogReplacesTheLogsName) {
         explicit NoExchange(const std::string &log)
             : ForwardingFileSystem(systemFileSystem()), m_log(log) {}
         void exchange(const std::string &, const std::string &) override {
-            throw EInOutError(IoErrorCode::NotSupported);
+            throw EInOutError::ofCode(IoErrorCode::NotSupported);
         }
         void replace(const std::string &from, const std::string &to) override {
             ForwardingFileSystem::replace(from, to);

@@ -81,7 +81,7 @@ public:
 
     bool fileExists(const std::string &path) override {
         if (path == m_backup)
-            throw EInOutError(IoErrorCode::DeviceIoError, std::strerror(EIO));
+            throw EInOutError::ofCode(IoErrorCode::DeviceIoError, std::strerror(EIO));
         return ForwardingFileSystem::fileExists(path);
     }
 

@@ -36,14 +36,10 @@ TEST(ReplacementPlanTest, TheNotesShowEachPlanAsItIs) {
         FileSystemCapabilities capabilities;
     } plans[] = {
         {"Linux: hard links and an exchange",
-         {.unnamedFiles = true,
-          .hardLinks = true,
-          .exchange = true,
-          .replacesOpenFiles = true,
-          .leases = true}},
+         {.unnamedFiles = true, .hardLinks = true, .exchange = true, .replacesOpenFiles = true}},
         {"no hard links (FAT, exFAT)", {}},
         {"Windows: hard links, no exchange, open files not replaced",
-         {.hardLinks = true, .exchange = false, .replacesOpenFiles = false, .leases = true}},
+         {.hardLinks = true, .exchange = false, .replacesOpenFiles = false}},
     };
     for (const auto &plan : plans) {
         const std::string text = ReplacementPlan::choose(plan.capabilities, true).text();

@@ -35,11 +35,11 @@ TEST(FailureReportTextTest, AppendsPeriodOnlyAfterCharactersAbovePeriod) {
 // code and shows paths its own way; a window shows its text as it is. Either way the period
 // follows the window's text.
 TEST(FailureReportTextTest, FormatsAFailureFromItsParts) {
-    const EInOutError full(112, "No space left on device");
+    const EInOutError full = EInOutError::ofCode(112, "No space left on device");
     const EInOutError loop =
-        EInOutError(1921, "Too many levels of symbolic links").withLogNowAt("a.log.old");
-    const EInOutError same(
-        5, EInOutError::Words{"The log and its backup ", "a.log.old", " are one file"}, {});
+        EInOutError::ofCode(1921, "Too many levels of symbolic links").withLogNowAt("a.log.old");
+    const EInOutError same = EInOutError::inOwnWords(
+        5, EInOutError::Words{"The log and its backup ", "a.log.old", " are one file"});
     const struct {
         const char *name;
         EInOutError failure;
@@ -47,10 +47,12 @@ TEST(FailureReportTextTest, FormatsAFailureFromItsParts) {
         std::string companion;
     } cases[] = {
         {"bare code", full, "I/O error 112.", "I/O error 112 (No space left on device)."},
-        {"code with a message", EInOutError(2, "No such file or directory"), "File not found.",
-         "File not found."},
-        {"no words of the system's", EInOutError(1117), "I/O error 1117.", "I/O error 1117."},
-        {"own words", EInOutError(1921, "Held elsewhere!", "Too many levels of symbolic links"),
+        {"code with a message", EInOutError::ofCode(2, "No such file or directory"),
+         "File not found.", "File not found."},
+        {"no words of the system's", EInOutError::ofCode(1117), "I/O error 1117.",
+         "I/O error 1117."},
+        {"own words",
+         EInOutError::inOwnWords(1921, "Held elsewhere!", "Too many levels of symbolic links"),
          "Held elsewhere!", "Held elsewhere!"},
         {"log not put back", loop,
          "I/O error 1921. The log could not be put back and is now at a.log.old.",
@@ -79,25 +81,26 @@ TEST(FailureReportTextTest, FormatsAFailureFromItsParts) {
 // message alone.
 TEST(FailureReportTextTest, NamesTheCauseACodeHides) {
     const EInOutError readOnly =
-        EInOutError(5, "Read-only file system").withSystemWordsNamingCause();
+        EInOutError::ofCode(5, "Read-only file system").withSystemWordsNamingCause();
     const struct {
         const char *name;
         EInOutError failure;
         std::string window;
         std::string companion;
     } cases[] = {
-        {"sharing violation", EInOutError(32), "I/O error 32.",
+        {"sharing violation", EInOutError::ofCode(32), "I/O error 32.",
          "I/O error 32 (another program has the log open or wrote to it)."},
         {"sharing violation in the system's words",
-         EInOutError(32, "The process cannot access the file because it is being used by another "
-                         "process."),
+         EInOutError::ofCode(
+             32, "The process cannot access the file because it is being used by another "
+                 "process."),
          "I/O error 32.", "I/O error 32 (another program has the log open or wrote to it)."},
         {"sharing violation with words of its own",
-         EInOutError(32, "The corrected log was moved", {}), "The corrected log was moved.",
+         EInOutError::inOwnWords(32, "The corrected log was moved"), "The corrected log was moved.",
          "The corrected log was moved."},
         {"read-only file system", readOnly, "File access denied.",
          "File access denied (Read-only file system)."},
-        {"refused by the permission bits", EInOutError(5, "Permission denied"),
+        {"refused by the permission bits", EInOutError::ofCode(5, "Permission denied"),
          "File access denied.", "File access denied."},
         {"log not put back", readOnly.withLogNowAt("a.log.old"),
          "File access denied. The log could not be put back and is now at a.log.old.",
@@ -122,7 +125,8 @@ TEST(FailureReportTextTest, ClassifiesEveryKindOfFailure) {
         std::string window;
         std::string companion;
     } cases[] = {
-        {"I/O failure", std::make_exception_ptr(EInOutError(112, "No space left on device")),
+        {"I/O failure",
+         std::make_exception_ptr(EInOutError::ofCode(112, "No space left on device")),
          "I/O error 112.", "I/O error 112 (No space left on device)."},
         {"another exception", std::make_exception_ptr(std::runtime_error("Out of luck")),
          "Out of luck.", "Out of luck."},

@@ -26,7 +26,7 @@ TEST(EInOutErrorTest, MessageFollowsTheCode) {
         {-1, "I/O error -1"},
     };
     for (const auto &c : cases) {
-        const EInOutError error(c.code);
+        const EInOutError error = EInOutError::ofCode(c.code);
         EXPECT_EQ(error.code(), c.code);
         EXPECT_STREQ(error.what(), c.message) << "code " << c.code;
         EXPECT_EQ(EInOutError::messageForCode(c.code), c.message);
@@ -39,14 +39,14 @@ TEST(EInOutErrorTest, MessageFollowsTheCode) {
         EXPECT_EQ(error.logNowAt(), "");
     }
     // The system's words travel beside the code's message, never in place of it.
-    const EInOutError described(1921, "Too many levels of symbolic links");
+    const EInOutError described = EInOutError::ofCode(1921, "Too many levels of symbolic links");
     EXPECT_STREQ(described.what(), "I/O error 1921");
     EXPECT_EQ(described.systemDescription(), "Too many levels of symbolic links");
 }
 
 // Each part of a failure stays a part of its own; what() is the message alone.
 TEST(EInOutErrorTest, PartsTravelApart) {
-    const EInOutError full(112, "No space left on device");
+    const EInOutError full = EInOutError::ofCode(112, "No space left on device");
     const EInOutError moved = full.withLogNowAt("cq.log.old");
     EXPECT_EQ(moved.code(), 112);
     EXPECT_EQ(moved.message(), "I/O error 112");
@@ -57,17 +57,17 @@ TEST(EInOutErrorTest, PartsTravelApart) {
     EXPECT_EQ(full.logNowAt(), "");
     EXPECT_STREQ(full.what(), "I/O error 112");
 
-    const EInOutError named(5, EInOutError::Words{"The log and its backup ", "b.old", " are one"},
-                            {});
+    const EInOutError named = EInOutError::inOwnWords(
+        5, EInOutError::Words{"The log and its backup ", "b.old", " are one"});
     EXPECT_EQ(named.message(), "The log and its backup b.old are one");
     EXPECT_EQ(named.words().path, "b.old");
     EXPECT_FALSE(named.hasMessageOfCode());
     EXPECT_STREQ(named.what(), "The log and its backup b.old are one");
 
     // Own words are the code's only when they are its message.
-    EXPECT_FALSE(EInOutError(32, "Held elsewhere", {}).hasMessageOfCode());
-    EXPECT_TRUE(EInOutError(32, "I/O error 32", {}).hasMessageOfCode());
-    EXPECT_EQ(EInOutError(32, "Held elsewhere", {}).words().path, "");
+    EXPECT_FALSE(EInOutError::inOwnWords(32, "Held elsewhere").hasMessageOfCode());
+    EXPECT_TRUE(EInOutError::inOwnWords(32, "I/O error 32").hasMessageOfCode());
+    EXPECT_EQ(EInOutError::inOwnWords(32, "Held elsewhere").words().path, "");
 }
 
 } // namespace

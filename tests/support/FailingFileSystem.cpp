@@ -21,7 +21,7 @@ bool FailingFileSystem::operationFails(std::string_view name, const std::string 
 }
 
 void FailingFileSystem::fail() const {
-    throw EInOutError(m_code);
+    throw EInOutError::ofCode(m_code);
 }
 
 bool FailingFileSystem::pathFits(const std::string &path) {

@@ -13,7 +13,9 @@ namespace {
 class Unlinkable final : public ForwardingFile {
 public:
     explicit Unlinkable(std::unique_ptr<File> file) : ForwardingFile(std::move(file)) {}
-    void linkTo(const std::string &) override { throw EInOutError(IoErrorCode::NotSupported); }
+    void linkTo(const std::string &) override {
+        throw EInOutError::ofCode(IoErrorCode::NotSupported);
+    }
 };
 
 } // namespace
@@ -21,11 +23,11 @@ public:
 NoLinksFileSystem::NoLinksFileSystem(FileSystem &target) : ForwardingFileSystem(target) {}
 
 void NoLinksFileSystem::link(const std::string &, const std::string &) {
-    throw EInOutError(IoErrorCode::NotSupported);
+    throw EInOutError::ofCode(IoErrorCode::NotSupported);
 }
 
 std::unique_ptr<File> NoLinksFileSystem::createUnnamed(const std::string &) {
-    throw EInOutError(IoErrorCode::NotSupported);
+    throw EInOutError::ofCode(IoErrorCode::NotSupported);
 }
 
 std::unique_ptr<File> NoLinksFileSystem::openLog(const std::string &path) {

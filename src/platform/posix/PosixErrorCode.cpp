@@ -8,6 +8,25 @@
 
 namespace zentu {
 
+namespace {
+
+// The GNU strerror_r returns its text, which need not be in the buffer; the XSI one fills the
+// buffer and returns zero.
+[[maybe_unused]] const char *wordsOf(const char *text, const char *) {
+    return text;
+}
+
+[[maybe_unused]] const char *wordsOf(int result, const char *buffer) {
+    return result == 0 ? buffer : "Unknown error";
+}
+
+} // namespace
+
+std::string systemWordsForErrno(int errnoValue) {
+    char buffer[256] = {};
+    return wordsOf(::strerror_r(errnoValue, buffer, sizeof buffer), buffer);
+}
+
 int ioErrorCodeFromErrno(int errnoValue) {
     switch (errnoValue) {
     case ENOENT:
@@ -57,7 +76,8 @@ int ioErrorCodeFromErrno(int errnoValue) {
 }
 
 void throwErrno(int errnoValue) {
-    const EInOutError failure(ioErrorCodeFromErrno(errnoValue), std::strerror(errnoValue));
+    const EInOutError failure =
+        EInOutError::ofCode(ioErrorCodeFromErrno(errnoValue), systemWordsForErrno(errnoValue));
     // "File access denied" says nothing of a read-only mount or of an immutable or append-only
     // file (chattr +i, +a), which the permission bits do not show: the system's words do.
     if (errnoValue == EROFS || errnoValue == EPERM)
@@ -68,7 +88,7 @@ void throwErrno(int errnoValue) {
 void throwLinkErrno(int errnoValue) {
     if (errnoValue == EPERM || errnoValue == EMLINK || errnoValue == EOPNOTSUPP ||
         errnoValue == ENOSYS)
-        throw EInOutError(IoErrorCode::NotSupported, std::strerror(errnoValue));
+        throw EInOutError::ofCode(IoErrorCode::NotSupported, systemWordsForErrno(errnoValue));
     throwErrno(errnoValue);
 }
 

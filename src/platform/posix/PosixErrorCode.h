@@ -1,6 +1,12 @@
 #pragma once
 
+#include <string>
+
 namespace zentu {
+
+// The system's own words for an errno value ("No such file or directory"), safe to ask from any
+// thread.
+std::string systemWordsForErrno(int errnoValue);
 
 // The one place where an errno value becomes the code a Windows user would get for the same
 // failure.

@@ -118,7 +118,9 @@ ExtendedAttributes extendedAttributesOf(int fd) {
 // one that fd has and wanted lacks (an access ACL inherited from the folder's default ACL) is
 // removed.
 void setExtendedAttributes(int fd, const ExtendedAttributes &wanted) {
-    for (const auto &[name, value] : wanted) {
+    for (const auto &attribute : wanted) {
+        const std::string &name = attribute.first;
+        const std::vector<std::uint8_t> &value = attribute.second;
         if (retryOnInterrupt([&] {
                 return ::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0);
             }) != 0 &&
@@ -157,7 +159,7 @@ void PosixFile::read(std::span<std::uint8_t> buffer) {
         if (n < 0)
             throwErrno(errno);
         if (n == 0)
-            throw EInOutError(IoErrorCode::ReadBeyondEndOfFile);
+            throw EInOutError::ofCode(IoErrorCode::ReadBeyondEndOfFile);
         done += static_cast<std::size_t>(n);
     }
 }
@@ -173,7 +175,7 @@ void PosixFile::write(std::span<const std::uint8_t> buffer) {
         if (n < 0)
             throwErrno(errno);
         if (n == 0)
-            throw EInOutError(IoErrorCode::ShortWrite);
+            throw EInOutError::ofCode(IoErrorCode::ShortWrite);
         done += static_cast<std::size_t>(n);
     }
 }
@@ -201,7 +203,7 @@ void PosixFile::close() {
     // Interrupted, the descriptor is closed all the same on Linux, and a second close could
     // close another file's; the data of both files was synced before.
     if (::close(fd) != 0 && errno != EINTR)
-        throw EInOutError(IoErrorCode::CloseFailed);
+        throw EInOutError::ofCode(IoErrorCode::CloseFailed);
 }
 
 FileStamp PosixFile::stamp() {
@@ -285,7 +287,7 @@ void PosixFile::linkTo(const std::string &path) {
     if (retryOnInterrupt([&] { return ::lstat(path.c_str(), &linked); }) != 0 ||
         linked.st_dev != own.st_dev || linked.st_ino != own.st_ino) {
         retryOnInterrupt([&] { return ::unlink(path.c_str()); });
-        throw EInOutError(IoErrorCode::SharingViolation);
+        throw EInOutError::ofCode(IoErrorCode::SharingViolation);
     }
 }
 

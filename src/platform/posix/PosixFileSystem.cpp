@@ -78,7 +78,7 @@ std::unique_ptr<PosixFile> openRegular(const std::string &path, int flags) {
     if (statRetrying(path, st) != 0)
         throwErrno(errno);
     if (!S_ISREG(st.st_mode))
-        throw EInOutError(IoErrorCode::AccessDenied);
+        throw EInOutError::ofCode(IoErrorCode::AccessDenied);
     UniqueDescriptor opened(openRetrying(path, flags | O_NONBLOCK));
     if (!opened.isOpen())
         throwErrno(errno);
@@ -88,7 +88,7 @@ std::unique_ptr<PosixFile> openRegular(const std::string &path, int flags) {
     if (retryOnInterrupt([&] { return ::fstat(fd, &st); }) != 0)
         throwErrno(errno);
     if (!S_ISREG(st.st_mode))
-        throw EInOutError(IoErrorCode::AccessDenied);
+        throw EInOutError::ofCode(IoErrorCode::AccessDenied);
     const int status = retryOnInterrupt([&] { return ::fcntl(fd, F_GETFL); });
     if (status < 0 ||
         retryOnInterrupt([&] { return ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK); }) != 0)
@@ -225,7 +225,7 @@ void PosixFileSystem::exchange(const std::string &a, const std::string &b) {
         return;
     // A kernel or a file system without the exchange (or older than it) says so in these ways.
     if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP)
-        throw EInOutError(IoErrorCode::NotSupported, std::strerror(error));
+        throw EInOutError::ofCode(IoErrorCode::NotSupported, systemWordsForErrno(error));
     throwErrno(error);
 }
 
@@ -237,9 +237,6 @@ FileSystemCapabilities PosixFileSystem::capabilities() {
     capabilities.hardLinks = true;
     capabilities.exchange = hasExchangeOfNames();
     capabilities.replacesOpenFiles = true;
-#if defined(F_SETLEASE) && defined(F_SETSIG)
-    capabilities.leases = true;
-#endif
     return capabilities;
 }
 
@@ -265,7 +262,7 @@ std::unique_ptr<File> PosixFileSystem::openLog(const std::string &path) {
         retryOnInterrupt([&] { return ::flock(file->descriptor(), LOCK_EX | LOCK_NB); });
     // The lock's "try again" says nothing a user could act on: the log is another run's.
     if (locked != 0 && errno == EWOULDBLOCK)
-        throw EInOutError(IoErrorCode::SharingViolation);
+        throw EInOutError::ofCode(IoErrorCode::SharingViolation);
     if (locked != 0)
         throwErrno(errno);
     return file;
@@ -304,11 +301,11 @@ std::unique_ptr<File> PosixFileSystem::createUnnamed(const std::string &besidePa
     // File systems without unnamed files say so in several ways; kernels older than the flag
     // take it for O_DIRECTORY and refuse to open a folder for writing.
     if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL || errno == ENOSYS)
-        throw EInOutError(IoErrorCode::NotSupported, std::strerror(errno));
+        throw EInOutError::ofCode(IoErrorCode::NotSupported, systemWordsForErrno(errno));
     throwErrno(errno);
 #else
     (void)besidePath;
-    throw EInOutError(IoErrorCode::NotSupported);
+    throw EInOutError::ofCode(IoErrorCode::NotSupported);
 #endif
 }
 

@@ -27,7 +27,7 @@ void throwLastError() {
     // as "I/O error 0".
     if (error == ERROR_SUCCESS)
         error = IoErrorCode::GeneralFailure;
-    throw EInOutError(static_cast<int>(error), systemWordsFor(error));
+    throw EInOutError::ofCode(static_cast<int>(error), systemWordsFor(error));
 }
 
 void throwLinkError() {
@@ -35,7 +35,7 @@ void throwLinkError() {
     if (error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED ||
         error == ERROR_TOO_MANY_LINKS || error == ERROR_CALL_NOT_IMPLEMENTED) {
         ::SetLastError(ERROR_SUCCESS);
-        throw EInOutError(IoErrorCode::NotSupported);
+        throw EInOutError::ofCode(IoErrorCode::NotSupported);
     }
     throwLastError();
 }

@@ -23,7 +23,7 @@ constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELET
 // so a larger buffer is a caller's mistake rather than something to split up.
 DWORD byteCount(std::size_t size) {
     if (size > std::numeric_limits<DWORD>::max())
-        throw EInOutError(IoErrorCode::InvalidParameter);
+        throw EInOutError::ofCode(IoErrorCode::InvalidParameter);
     return static_cast<DWORD>(size);
 }
 
@@ -114,7 +114,7 @@ void Win32File::read(std::span<std::uint8_t> buffer) {
         throwLastError();
     // A disk file delivers fewer bytes than asked only at its end.
     if (done < buffer.size())
-        throw EInOutError(IoErrorCode::ReadBeyondEndOfFile);
+        throw EInOutError::ofCode(IoErrorCode::ReadBeyondEndOfFile);
 }
 
 void Win32File::write(std::span<const std::uint8_t> buffer) {
@@ -130,7 +130,7 @@ void Win32File::write(std::span<const std::uint8_t> buffer) {
     if (!written)
         throwLastError();
     if (done < buffer.size())
-        throw EInOutError(IoErrorCode::ShortWrite);
+        throw EInOutError::ofCode(IoErrorCode::ShortWrite);
 }
 
 std::uint64_t Win32File::position() {
@@ -155,7 +155,7 @@ void Win32File::close() {
     m_exclusive.reset();
     m_reader.reset();
     if (!m_handle.close())
-        throw EInOutError(IoErrorCode::CloseFailed);
+        throw EInOutError::ofCode(IoErrorCode::CloseFailed);
 }
 
 FileStamp Win32File::stamp() {
@@ -223,7 +223,7 @@ void Win32File::linkTo(const std::string &path) {
     }
     if (!same) {
         ::DeleteFileA(path.c_str());
-        throw EInOutError(IoErrorCode::SharingViolation);
+        throw EInOutError::ofCode(IoErrorCode::SharingViolation);
     }
 }
 
@@ -240,11 +240,11 @@ void Win32File::shareDeletion() {
         const DWORD error = ::GetLastError();
         // Another program opened it for writing in that instant, or moved it away.
         if (error == ERROR_SHARING_VIOLATION || error == ERROR_FILE_NOT_FOUND)
-            throw EInOutError(IoErrorCode::SharingViolation);
+            throw EInOutError::ofCode(IoErrorCode::SharingViolation);
         throwLastError();
     }
     if (identityOf(reopened.get()) != held)
-        throw EInOutError(IoErrorCode::SharingViolation);
+        throw EInOutError::ofCode(IoErrorCode::SharingViolation);
     m_handle = std::move(reopened);
     m_sharesDeletion = true;
 }

@@ -43,12 +43,12 @@ std::unique_ptr<Win32File> openRegular(const std::string &path, DWORD access, DW
     const HANDLE opened = handle.get();
     auto file = std::make_unique<Win32File>(std::move(handle), path, use);
     if (::GetFileType(opened) != FILE_TYPE_DISK)
-        throw EInOutError(IoErrorCode::AccessDenied);
+        throw EInOutError::ofCode(IoErrorCode::AccessDenied);
     BY_HANDLE_FILE_INFORMATION info{};
     if (!::GetFileInformationByHandle(opened, &info))
         throwLastError();
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        throw EInOutError(IoErrorCode::AccessDenied);
+        throw EInOutError::ofCode(IoErrorCode::AccessDenied);
     // A log with more names than this one (a leftover second name of a stopped conversion, a
     // link somebody made) shares deletion from the start, so that those names can go.
     if (use == Win32File::Use::HeldLog && info.nNumberOfLinks > 1)
@@ -168,13 +168,14 @@ void Win32FileSystem::replace(const std::string &from, const std::string &to) {
     // denied". A program that has it open is a sharing violation, not a matter of permissions.
     const DWORD error = ::GetLastError();
     if (error == ERROR_ACCESS_DENIED && isOpenAnywhere(to))
-        throw EInOutError(IoErrorCode::SharingViolation, systemWordsFor(ERROR_SHARING_VIOLATION));
+        throw EInOutError::ofCode(IoErrorCode::SharingViolation,
+                                  systemWordsFor(ERROR_SHARING_VIOLATION));
     ::SetLastError(error);
     throwLastError();
 }
 
 void Win32FileSystem::exchange(const std::string &, const std::string &) {
-    throw EInOutError(IoErrorCode::NotSupported);
+    throw EInOutError::ofCode(IoErrorCode::NotSupported);
 }
 
 FileSystemCapabilities Win32FileSystem::capabilities() {
@@ -183,7 +184,6 @@ FileSystemCapabilities Win32FileSystem::capabilities() {
     capabilities.hardLinks = true;
     capabilities.exchange = false;
     capabilities.replacesOpenFiles = false;
-    capabilities.leases = true;
     return capabilities;
 }
 
@@ -216,7 +216,8 @@ std::unique_ptr<File> Win32FileSystem::createNew(const std::string &path) {
     if (!handle) {
         // CREATE_NEW says ERROR_FILE_EXISTS; the tool's code for an existing target is 183.
         if (::GetLastError() == ERROR_FILE_EXISTS)
-            throw EInOutError(IoErrorCode::AlreadyExists, systemWordsFor(ERROR_ALREADY_EXISTS));
+            throw EInOutError::ofCode(IoErrorCode::AlreadyExists,
+                                      systemWordsFor(ERROR_ALREADY_EXISTS));
         throwLastError();
     }
     return std::make_unique<Win32File>(std::move(handle), path);
@@ -224,7 +225,7 @@ std::unique_ptr<File> Win32FileSystem::createNew(const std::string &path) {
 
 std::unique_ptr<File> Win32FileSystem::createUnnamed(const std::string &) {
     // Windows has no file without a name; the caller names its temporary file.
-    throw EInOutError(IoErrorCode::NotSupported);
+    throw EInOutError::ofCode(IoErrorCode::NotSupported);
 }
 
 } // namespace zentu

@@ -102,10 +102,10 @@ private slots:
         QTest::addColumn<std::function<void()>>("fail");
         QTest::addColumn<QString>("text");
         QTest::newRow("I/O failure")
-            << std::function<void()>([] { throw EInOutError(IoErrorCode::FileNotFound); })
+            << std::function<void()>([] { throw EInOutError::ofCode(IoErrorCode::FileNotFound); })
             << "File not found.";
         QTest::newRow("code without a message of its own")
-            << std::function<void()>([] { throw EInOutError(183); }) << "I/O error 183.";
+            << std::function<void()>([] { throw EInOutError::ofCode(183); }) << "I/O error 183.";
         QTest::newRow("ends in !")
             << std::function<void()>([] { throw std::runtime_error("Stopped!"); }) << "Stopped!";
         QTest::newRow("empty") << std::function<void()>([] { throw std::runtime_error(""); }) << "";
