@@ -61,20 +61,21 @@ CorrectionResult Conversion::run(const ShowMessage &showMessage) {
 // Nothing is deleted, moved or created unless the log is a regular file that this conversion
 // holds and may move, no other conversion holds the backup, and the backup is not the log itself.
 void Conversion::holdLog() {
+    m_heldFolder = m_fileSystem.holdFolderOf(m_logPath);
     openLog();
     lookAtBackup();
     try {
         refuseOtherHolders();
         // A folder whose entries cannot be made durable is found before anything is changed.
         try {
-            m_fileSystem.syncFolder(m_logPath);
+            m_heldFolder->sync();
         } catch (const EInOutError &error) {
             // A folder that may be written but not read (mode 0300) is the folder's refusal.
             if (error.code() == IoErrorCode::AccessDenied)
                 throw error.concerning(folderOf(m_logPath));
             throw;
         }
-        Leftovers(m_fileSystem, m_logPath).remove(m_logIdentity, m_olderBackup || m_backupIsLog);
+        Leftovers(*m_heldFolder, m_logPath).remove(m_logIdentity, m_olderBackup || m_backupIsLog);
         // From here on, a change of the log is another program's.
         m_snapshot = LogSnapshot(m_logIdentity, m_log->stamp());
         createCorrected();
@@ -88,15 +89,15 @@ void Conversion::holdLog() {
 // conversion holds its backup is being moved by that conversion right now.
 void Conversion::openLog() {
     try {
-        m_log = m_fileSystem.openLog(m_logPath);
+        m_log = m_heldFolder->openLog(m_logPath);
     } catch (const EInOutError &error) {
         if (error.code() != IoErrorCode::FileNotFound)
             throw;
-        if (m_fileSystem.isHeld(m_backupPath))
+        if (m_heldFolder->isHeld(m_backupPath))
             throw EInOutError::ofCode(IoErrorCode::SharingViolation);
-        const bool hasBackup = m_fileSystem.fileExists(m_backupPath);
+        const bool hasBackup = m_heldFolder->fileExists(m_backupPath);
         std::string leftText;
-        const std::vector<std::string> leftovers = Leftovers(m_fileSystem, m_logPath).paths();
+        const std::vector<std::string> leftovers = Leftovers(*m_heldFolder, m_logPath).paths();
         for (std::size_t i = 0; i < leftovers.size(); ++i) {
             leftText += i > 0       ? ", "
                         : hasBackup ? "; a conversion that was stopped left "
@@ -115,7 +116,7 @@ void Conversion::openLog() {
     }
     // A folder that lets only a file's owner move it (a sticky one) would refuse the moves
     // half-way, and the second names made on the way could not go again.
-    if (!m_fileSystem.mayRemove(m_logPath))
+    if (!m_heldFolder->mayRemove(m_logPath))
         throw EInOutError::ofCode(IoErrorCode::AccessDenied);
     m_logIdentity = m_log->identity();
 }
@@ -130,32 +131,32 @@ void Conversion::lookAtBackup() {
             throw error.concerning(m_backupPath);
         }
     };
-    if (ofBackup([&] { return m_fileSystem.identityOf(m_backupPath); }) == m_logIdentity) {
+    if (ofBackup([&] { return m_heldFolder->identityOf(m_backupPath); }) == m_logIdentity) {
         // Two hard links of one file, as a move killed half-way leaves them, lose nothing when
         // the second goes; a symbolic link between them is refused, and so are two links where
         // a name of a file that is open cannot go at once (Windows).
-        if (m_fileSystem.identityOfName(m_backupPath) != m_fileSystem.identityOfName(m_logPath) ||
-            !m_capabilities.replacesOpenFiles || !m_fileSystem.remove(m_backupPath))
+        if (m_heldFolder->identityOfName(m_backupPath) != m_heldFolder->identityOfName(m_logPath) ||
+            !m_capabilities.replacesOpenFiles || !m_heldFolder->remove(m_backupPath))
             throw logIsItsBackup(m_backupPath);
         m_backupIsLog = true;
     }
-    if (m_fileSystem.isHeld(m_backupPath)) {
+    if (m_heldFolder->isHeld(m_backupPath)) {
         restoreSecondName();
         throw EInOutError::ofCode(IoErrorCode::SharingViolation);
     }
-    bool hasOlderBackup = ofBackup([&] { return m_fileSystem.fileExists(m_backupPath); });
-    if (!hasOlderBackup && !m_backupIsLog && !m_fileSystem.identityOfName(m_backupPath)) {
-        ofBackup([&] { Leftovers(m_fileSystem, m_logPath).putBackOlderBackup(m_backupPath); });
-        hasOlderBackup = ofBackup([&] { return m_fileSystem.fileExists(m_backupPath); });
+    bool hasOlderBackup = ofBackup([&] { return m_heldFolder->fileExists(m_backupPath); });
+    if (!hasOlderBackup && !m_backupIsLog && !m_heldFolder->identityOfName(m_backupPath)) {
+        ofBackup([&] { Leftovers(*m_heldFolder, m_logPath).putBackOlderBackup(m_backupPath); });
+        hasOlderBackup = ofBackup([&] { return m_heldFolder->fileExists(m_backupPath); });
     }
     if (hasOlderBackup)
-        m_olderBackup = ofBackup([&] { return m_fileSystem.identityOf(m_backupPath); });
+        m_olderBackup = ofBackup([&] { return m_heldFolder->identityOf(m_backupPath); });
     // Something that is not a file at the backup path (a folder) cannot be replaced by the log.
     // Linking the log there fails as moving it would, with the system's own words.
     if (!m_olderBackup && !m_backupIsLog &&
-        ofBackup([&] { return m_fileSystem.identityOf(m_backupPath); })) {
+        ofBackup([&] { return m_heldFolder->identityOf(m_backupPath); })) {
         try {
-            m_fileSystem.link(m_logPath, m_backupPath);
+            m_heldFolder->link(m_logPath, m_backupPath);
         } catch (const EInOutError &error) {
             if (error.code() == IoErrorCode::AlreadyExists)
                 throw;
@@ -164,7 +165,7 @@ void Conversion::lookAtBackup() {
             throw error.concerning(m_backupPath);
         }
         // Gone meanwhile: the link is a second name of the log, and goes again.
-        m_fileSystem.remove(m_backupPath);
+        m_heldFolder->remove(m_backupPath);
     }
 }
 
@@ -182,7 +183,7 @@ void Conversion::refuseOtherHolders() {
 void Conversion::createCorrected() {
     if (m_capabilities.unnamedFiles) {
         try {
-            m_corrected = m_fileSystem.createUnnamed(m_logPath);
+            m_corrected = m_heldFolder->createUnnamed();
             return;
         } catch (const EInOutError &error) {
             if (error.code() != IoErrorCode::NotSupported)
@@ -191,7 +192,7 @@ void Conversion::createCorrected() {
         }
     }
     m_correctedPath = underFreeTemporaryName(
-        m_logPath, [&](const std::string &path) { m_corrected = m_fileSystem.createNew(path); });
+        m_logPath, [&](const std::string &path) { m_corrected = m_heldFolder->createNew(path); });
 }
 
 void Conversion::nameCorrected() {
@@ -252,11 +253,11 @@ void Conversion::checkBeforeMoves() {
         throw EInOutError::ofCode(IoErrorCode::SharingViolation);
     // Written by another program since it was read, or moved away from its path.
     if (!m_snapshot.unwrittenSince(m_log->stamp()) ||
-        m_fileSystem.identityOf(m_logPath) != m_logIdentity)
+        m_heldFolder->identityOf(m_logPath) != m_logIdentity)
         throw EInOutError::ofCode(IoErrorCode::SharingViolation);
     // A conversion of the backup itself may have begun since this one looked; the file it holds
     // is not this one's to replace.
-    if (m_fileSystem.isHeld(m_backupPath))
+    if (m_heldFolder->isHeld(m_backupPath))
         throw EInOutError::ofCode(IoErrorCode::SharingViolation);
 }
 
@@ -273,7 +274,7 @@ std::optional<CorrectionResult> Conversion::replace() {
             }
             checkBeforeMoves();
             nameCorrected();
-            ReplacementRun run(m_fileSystem, *m_log, *m_corrected,
+            ReplacementRun run(*m_heldFolder, *m_log, *m_corrected,
                                {m_logPath, m_backupPath, m_correctedPath, m_olderBackup},
                                m_snapshot);
             bool done = false;
@@ -333,7 +334,7 @@ void Conversion::discardCorrected() noexcept {
         return;
     }
     closeQuietly(*m_corrected);
-    m_fileSystem.remove(m_correctedPath);
+    m_heldFolder->remove(m_correctedPath);
 }
 
 void Conversion::restoreSecondName() noexcept {
@@ -342,8 +343,8 @@ void Conversion::restoreSecondName() noexcept {
     bestEffort([&] {
         if (m_logOpen)
             m_log->linkTo(m_backupPath);
-        else if (m_fileSystem.identityOf(m_logPath) == m_logIdentity)
-            m_fileSystem.link(m_logPath, m_backupPath);
+        else if (m_heldFolder->identityOf(m_logPath) == m_logIdentity)
+            m_heldFolder->link(m_logPath, m_backupPath);
     });
 }
 

@@ -76,6 +76,7 @@ private:
     void restoreSecondName() noexcept;
 
     FileSystem &m_fileSystem;
+    std::unique_ptr<Folder> m_heldFolder;
     std::string m_logPath;
     std::string m_shownPath;
     std::string m_backupPath;

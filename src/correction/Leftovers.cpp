@@ -7,14 +7,14 @@
 
 namespace zentu {
 
-Leftovers::Leftovers(FileSystem &fileSystem, std::string logPath)
-    : m_fileSystem(fileSystem), m_logPath(std::move(logPath)) {}
+Leftovers::Leftovers(Folder &folder, std::string logPath)
+    : m_folder(folder), m_logPath(std::move(logPath)) {}
 
 std::vector<std::string> Leftovers::paths() {
     std::vector<std::string> leftovers;
-    for (const std::string &path : m_fileSystem.pathsStartingWith(m_logPath + ".~")) {
+    for (const std::string &path : m_folder.pathsStartingWith(m_logPath + ".~")) {
         if ((isTemporaryPathOf(m_logPath, path) || isSparePathOf(m_logPath, path)) &&
-            m_fileSystem.fileExists(path))
+            m_folder.fileExists(path))
             leftovers.push_back(path);
     }
     std::sort(leftovers.begin(), leftovers.end());
@@ -22,29 +22,29 @@ std::vector<std::string> Leftovers::paths() {
 }
 
 bool Leftovers::isOwnUnheld(const std::string &path) {
-    return m_fileSystem.isOwnRegularFile(path) && !m_fileSystem.isHeld(path) &&
-           m_fileSystem.mayRemove(path);
+    return m_folder.isOwnRegularFile(path) && !m_folder.isHeld(path) &&
+           m_folder.mayRemove(path);
 }
 
 void Leftovers::putBackOlderBackup(const std::string &backupPath) {
     std::vector<std::string> spares;
-    for (const std::string &path : m_fileSystem.pathsStartingWith(m_logPath + ".~-")) {
+    for (const std::string &path : m_folder.pathsStartingWith(m_logPath + ".~-")) {
         if (isSparePathOf(m_logPath, path))
             spares.push_back(path);
     }
     if (spares.size() != 1 || !isOwnUnheld(spares.front()))
         return;
     // Refuses a backup path that is taken meanwhile: nothing is replaced.
-    m_fileSystem.rename(spares.front(), backupPath);
-    m_fileSystem.syncFolder(m_logPath);
+    m_folder.rename(spares.front(), backupPath);
+    m_folder.sync();
 }
 
 void Leftovers::remove(const FileIdentity &logIdentity, bool hasBackup) {
     for (const std::string &path : paths()) {
         if (isSparePathOf(m_logPath, path) && !hasBackup)
             continue;
-        if (m_fileSystem.identityOfName(path) == logIdentity || isOwnUnheld(path))
-            m_fileSystem.remove(path);
+        if (m_folder.identityOfName(path) == logIdentity || isOwnUnheld(path))
+            m_folder.remove(path);
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FileIdentity.h"
-#include "FileSystem.h"
+#include "Folder.h"
 
 #include <string>
 #include <vector>
@@ -12,7 +12,7 @@ namespace zentu {
 // its temporary names (LOG.~XY), and older backups under their spare names (LOG.~-X).
 class Leftovers {
 public:
-    Leftovers(FileSystem &fileSystem, std::string logPath);
+    Leftovers(Folder &folder, std::string logPath);
 
     // Every leftover beside the log that is there, of either kind, sorted.
     std::vector<std::string> paths();
@@ -30,7 +30,7 @@ public:
 private:
     bool isOwnUnheld(const std::string &path);
 
-    FileSystem &m_fileSystem;
+    Folder &m_folder;
     std::string m_logPath;
 };
 

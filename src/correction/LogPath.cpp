@@ -78,19 +78,6 @@ EInOutError logIsItsBackup(const std::string &backupPath) {
         EInOutError::Words{"The log and its backup ", backupPath, " are one file"});
 }
 
-std::string folderOf(const std::string &path) {
-#ifdef _WIN32
-    const std::size_t slash = path.find_last_of("/\\:");
-#else
-    const std::size_t slash = path.find_last_of('/');
-#endif
-    if (slash == std::string::npos)
-        return ".";
-    // The root, or a drive's folder on Windows, keeps its separator.
-    const std::string folder = path.substr(0, slash);
-    return folder.empty() || folder.back() == ':' ? path.substr(0, slash + 1) : folder;
-}
-
 bool isTemporaryPathOf(const std::string &logPath, const std::string &path) {
     const std::string_view digits(Digits, Base);
     return path.size() == logPath.size() + 4 && path.starts_with(logPath) &&

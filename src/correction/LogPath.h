@@ -2,6 +2,7 @@
 
 #include "EInOutError.h"
 #include "FileSystem.h"
+#include "PathParts.h"
 
 #include <functional>
 #include <string>
@@ -38,9 +39,6 @@ bool isSparePathOf(const std::string &logPath, const std::string &path);
 
 // The refusal of a log that is one file with its backup at backupPath (code 5).
 EInOutError logIsItsBackup(const std::string &backupPath);
-
-// The folder that holds path, as a path: "." for a bare name.
-std::string folderOf(const std::string &path);
 
 // What a log path is used for: a conversion also writes the backup and a temporary file beside
 // the log, whose names are longer than the log's.

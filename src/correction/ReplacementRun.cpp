@@ -21,9 +21,9 @@ EInOutError sharingViolation(const std::string &words = {}) {
 
 } // namespace
 
-ReplacementRun::ReplacementRun(FileSystem &fileSystem, File &log, File &corrected,
+ReplacementRun::ReplacementRun(Folder &folder, File &log, File &corrected,
                                ReplacementNames names, LogSnapshot &snapshot)
-    : m_fileSystem(fileSystem), m_log(log), m_corrected(corrected), m_names(std::move(names)),
+    : m_folder(folder), m_log(log), m_corrected(corrected), m_names(std::move(names)),
       m_snapshot(snapshot) {}
 
 bool ReplacementRun::leadsTo(const std::string &path,
@@ -33,14 +33,14 @@ bool ReplacementRun::leadsTo(const std::string &path,
 
 bool ReplacementRun::isFree(const std::string &path) const noexcept {
     try {
-        return !m_fileSystem.identityOf(path);
+        return !m_folder.identityOf(path);
     } catch (...) {
         return false;
     }
 }
 
 void ReplacementRun::syncFolder() {
-    m_fileSystem.syncFolder(m_names.log);
+    m_folder.sync();
 }
 
 bool ReplacementRun::run(const ReplacementPlan &plan) {
@@ -134,7 +134,7 @@ void ReplacementRun::linkOlderBackup() {
     const ReplacementNames &n = m_names;
     try {
         m_spare = underFreeSpareName(
-            n.log, [&](const std::string &path) { m_fileSystem.link(n.backup, path); });
+            n.log, [&](const std::string &path) { m_folder.link(n.backup, path); });
     } catch (const EInOutError &error) {
         // An older backup that may not be linked (one the system protects) is moved aside
         // instead, or refuses that with the system's reason.
@@ -148,18 +148,18 @@ void ReplacementRun::moveOlderBackup() {
     const ReplacementNames &n = m_names;
     m_spare = asFailureOf(n.backup, [&] {
         return underFreeSpareName(
-            n.log, [&](const std::string &path) { m_fileSystem.rename(n.backup, path); });
+            n.log, [&](const std::string &path) { m_folder.rename(n.backup, path); });
     });
 }
 
 void ReplacementRun::checkCorrected() {
-    if (m_fileSystem.identityOf(m_names.corrected) != m_correctedIdentity)
+    if (m_folder.identityOf(m_names.corrected) != m_correctedIdentity)
         throw sharingViolation("The corrected log was moved, replaced or deleted by another "
                                "program before it was in place");
 }
 
 void ReplacementRun::replaceBackup() {
-    asFailureOf(m_names.backup, [&] { m_fileSystem.replace(m_logLink, m_names.backup); });
+    asFailureOf(m_names.backup, [&] { m_folder.replace(m_logLink, m_names.backup); });
     m_logLink.clear();
 }
 
@@ -169,8 +169,8 @@ void ReplacementRun::moveLog() {
     m_snapshot.namesChanged();
     // Where the move goes by name, what it moved is another program's file if that program saved
     // one at LOG since the log was checked: it goes back there.
-    if (m_fileSystem.identityOf(n.backup) != m_snapshot.identity()) {
-        bestEffort([&] { m_fileSystem.rename(n.backup, n.log); });
+    if (m_folder.identityOf(n.backup) != m_snapshot.identity()) {
+        bestEffort([&] { m_folder.rename(n.backup, n.log); });
         throw sharingViolation();
     }
 }
@@ -190,12 +190,12 @@ void ReplacementRun::closeLog() {
 }
 
 void ReplacementRun::replaceCorrected() {
-    m_fileSystem.replace(m_names.corrected, m_names.log);
+    m_folder.replace(m_names.corrected, m_names.log);
 }
 
 void ReplacementRun::moveCorrected() {
     try {
-        m_fileSystem.rename(m_names.corrected, m_names.log);
+        m_folder.rename(m_names.corrected, m_names.log);
     } catch (const EInOutError &error) {
         // Another program made a new log at the empty name meanwhile.
         if (error.code() == IoErrorCode::AlreadyExists)
@@ -206,23 +206,23 @@ void ReplacementRun::moveCorrected() {
 
 void ReplacementRun::checkClosedLogUnwritten() {
     // Nobody kept the log from being written while it was closed: it must be as it was.
-    const std::unique_ptr<File> log = m_fileSystem.openForReading(m_names.backup);
+    const std::unique_ptr<File> log = m_folder.openForReading(m_names.backup);
     if (log->identity() != m_snapshot.identity() || !m_snapshot.unwrittenSince(log->stamp()))
         throw sharingViolation();
 }
 
 void ReplacementRun::checkCorrectedInPlace() {
-    if (m_fileSystem.identityOf(m_names.log) != m_correctedIdentity)
+    if (m_folder.identityOf(m_names.log) != m_correctedIdentity)
         throw sharingViolation("The corrected log was replaced by another program as it was put "
                                "in place");
 }
 
 void ReplacementRun::removeLogName() {
-    m_fileSystem.remove(m_names.corrected);
+    m_folder.remove(m_names.corrected);
 }
 
 void ReplacementRun::removeSpare() {
-    if (m_fileSystem.remove(m_spare))
+    if (m_folder.remove(m_spare))
         m_spare.clear();
 }
 
@@ -232,17 +232,17 @@ void ReplacementRun::removeSpare() {
 void ReplacementRun::exchangeCorrected() {
     const ReplacementNames &n = m_names;
     try {
-        m_fileSystem.exchange(n.corrected, n.log);
+        m_folder.exchange(n.corrected, n.log);
     } catch (const EInOutError &error) {
         if (error.code() == IoErrorCode::NotSupported)
             throw NoExchange{};
         throw;
     }
-    if (m_fileSystem.identityOf(n.corrected) == m_snapshot.identity())
+    if (m_folder.identityOf(n.corrected) == m_snapshot.identity())
         return;
     bestEffort([&] {
         if (leadsTo(n.log, m_correctedIdentity))
-            m_fileSystem.exchange(n.corrected, n.log);
+            m_folder.exchange(n.corrected, n.log);
     });
     throw sharingViolation();
 }
@@ -276,7 +276,7 @@ void ReplacementRun::undo() noexcept {
     }
     for (auto step = m_journal.rbegin(); step != m_journal.rend(); ++step)
         bestEffort([&] { undoStep(*step); });
-    bestEffort([&] { m_fileSystem.syncFolder(m_names.log); });
+    bestEffort([&] { m_folder.sync(); });
 }
 
 void ReplacementRun::undoStep(PlanStep step) {
@@ -285,21 +285,21 @@ void ReplacementRun::undoStep(PlanStep step) {
 }
 
 void ReplacementRun::undoLinkLog() {
-    if (leadsTo(m_logLink, m_snapshot.identity()) && m_fileSystem.remove(m_logLink))
+    if (leadsTo(m_logLink, m_snapshot.identity()) && m_folder.remove(m_logLink))
         m_logLink.clear();
 }
 
 void ReplacementRun::undoLinkOlderBackup() {
     const ReplacementNames &n = m_names;
     if (leadsTo(m_spare, n.olderBackup) && leadsTo(n.backup, n.olderBackup) &&
-        m_fileSystem.remove(m_spare))
+        m_folder.remove(m_spare))
         m_spare.clear();
 }
 
 void ReplacementRun::undoMoveOlderBackup() {
     const ReplacementNames &n = m_names;
     if (isFree(n.backup) && leadsTo(m_spare, n.olderBackup)) {
-        m_fileSystem.rename(m_spare, n.backup);
+        m_folder.rename(m_spare, n.backup);
         m_spare.clear();
     }
 }
@@ -311,9 +311,9 @@ void ReplacementRun::undoReplaceBackup() {
     if (!leadsTo(n.log, log) || !leadsTo(n.backup, log))
         return;
     if (!n.olderBackup) {
-        m_fileSystem.remove(n.backup);
+        m_folder.remove(n.backup);
     } else if (leadsTo(m_spare, n.olderBackup)) {
-        m_fileSystem.replace(m_spare, n.backup);
+        m_folder.replace(m_spare, n.backup);
         m_spare.clear();
     }
 }
@@ -325,17 +325,17 @@ void ReplacementRun::undoMoveLog() {
     if (m_logOpen)
         m_log.moveTo(n.log);
     else
-        m_fileSystem.rename(n.backup, n.log);
+        m_folder.rename(n.backup, n.log);
 }
 
 void ReplacementRun::undoExchangeCorrected() {
     const ReplacementNames &n = m_names;
     if (!leadsTo(n.log, m_correctedIdentity) || !leadsTo(n.corrected, m_snapshot.identity()))
         return;
-    m_fileSystem.exchange(n.corrected, n.log);
+    m_folder.exchange(n.corrected, n.log);
     // Another program's file, saved at LOG just now, goes back there.
     if (!leadsTo(n.corrected, m_correctedIdentity))
-        m_fileSystem.exchange(n.corrected, n.log);
+        m_folder.exchange(n.corrected, n.log);
 }
 
 // Without an exchange, the log gets a new second name that replaces the corrected log at LOG.
@@ -349,25 +349,25 @@ void ReplacementRun::undoReplaceCorrected() {
         if (m_correctedOpen)
             m_corrected.linkTo(n.corrected);
         else
-            m_fileSystem.link(n.log, n.corrected);
+            m_folder.link(n.log, n.corrected);
     });
     const std::string again = underFreeTemporaryName(n.log, [&](const std::string &path) {
         if (m_logOpen)
             m_log.linkTo(path);
         else if (leadsTo(n.backup, log))
-            m_fileSystem.link(n.backup, path);
+            m_folder.link(n.backup, path);
         else
             throw EInOutError::ofCode(IoErrorCode::FileNotFound);
     });
-    bestEffort([&] { m_fileSystem.replace(again, n.log); });
+    bestEffort([&] { m_folder.replace(again, n.log); });
     if (!leadsTo(n.log, log))
-        m_fileSystem.remove(again);
+        m_folder.remove(again);
 }
 
 void ReplacementRun::undoMoveCorrected() {
     const ReplacementNames &n = m_names;
     if (leadsTo(n.log, m_correctedIdentity) && isFree(n.corrected))
-        m_fileSystem.rename(n.log, n.corrected);
+        m_folder.rename(n.log, n.corrected);
 }
 
 ReplacementRun::Answer
@@ -376,7 +376,7 @@ ReplacementRun::at(const std::string &path,
     if (path.empty() || !identity)
         return Answer::No;
     try {
-        return m_fileSystem.identityOf(path) == identity ? Answer::Yes : Answer::No;
+        return m_folder.identityOf(path) == identity ? Answer::Yes : Answer::No;
     } catch (...) {
         return Answer::Unknown;
     }

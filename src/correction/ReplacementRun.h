@@ -2,7 +2,7 @@
 
 #include "EInOutError.h"
 #include "File.h"
-#include "FileSystem.h"
+#include "Folder.h"
 #include "LogSnapshot.h"
 #include "ReplacementPlan.h"
 
@@ -41,7 +41,7 @@ class ReplacementRun {
 public:
     // log is the open, held log, read as snapshot says; corrected the open corrected log, named
     // names.corrected.
-    ReplacementRun(FileSystem &fileSystem, File &log, File &corrected, ReplacementNames names,
+    ReplacementRun(Folder &folder, File &log, File &corrected, ReplacementNames names,
                    LogSnapshot &snapshot);
 
     // Takes the plan's steps in order. True when the corrected log is in place and durable.
@@ -109,7 +109,7 @@ private:
     bool isFree(const std::string &path) const noexcept;
     void syncFolder();
 
-    FileSystem &m_fileSystem;
+    Folder &m_folder;
     File &m_log;
     File &m_corrected;
     ReplacementNames m_names;

@@ -32,6 +32,8 @@ public:
     // a closed file does nothing. Destroying an open file closes it without reporting.
     virtual void close() = 0;
 
+    // False once the file is closed.
+    virtual bool isOpen() const = 0;
     // The path the file was opened at, or moved to by moveTo().
     virtual const std::string &path() const = 0;
     // Which file this is, whatever name it goes by.
@@ -44,29 +46,31 @@ public:
     // then has that owner or group. What it may not give is left out silently; another failure
     // raises.
     virtual void setAttributes(const FileAttributes &attributes) = 0;
-    // Moves the open file to path, refusing a target that exists with code 183; the file stays
-    // open and held.
+    // Moves the open file to path, in the folder it was opened in (see Folder), refusing a
+    // target that exists with code 183; the file stays open and held.
     virtual void moveTo(const std::string &path) = 0;
-    // Gives the open file one more name, path, whatever its own name is now (a file without a
-    // name gets its first). Refuses a name that exists with code 183; where the file system has
-    // no hard links for this file, raises code 50 (not supported).
+    // Gives the open file one more name, path, in the folder it was opened in, whatever its own
+    // name is now (a file without a name gets its first). Refuses a name that exists with code
+    // 183; where the file system has no hard links for this file, raises code 50 (not
+    // supported), and where the system refuses a link of this file alone, code 5 or 1142.
     virtual void linkTo(const std::string &path) = 0;
 
-    // Asks that no other program may open the file until endExclusive(), which the call grants
-    // only while no other program has it open, whatever that program shares (on Linux a write
-    // lease; on Windows an open that shares no reading). An open by another program meanwhile
-    // waits, or fails with a sharing violation, until the exclusive access ends. Where none can
-    // be granted (on Linux, a file of another user, or a file system without leases), the answer
-    // says whether another program that the system shows has the file open now, or that it
-    // cannot tell.
+    // Asks that no other program may open the file for writing until endExclusive(), which the
+    // call grants only while no other program has it open for writing (on Linux a read lease; on
+    // Windows an open that shares no writing). Readers are no other program's writing: they may
+    // open the file, and keep it open, at any time. An open for writing by another program
+    // meanwhile waits, or fails with a sharing violation, until the exclusive access ends. Where
+    // none can be granted (on Linux, a file of another user, or a file system without leases),
+    // the answer says whether another program that the system shows has the file open for
+    // writing now, or that it cannot tell.
     virtual ExclusiveAccess beginExclusive() = 0;
     // True while the access granted by beginExclusive() holds and another program is waiting to
-    // open the file (on Linux, a lease being broken), so that what was done may be put back
+    // open the file for writing (on Linux, a lease being broken), so that what was done may be put back
     // before that program gets in. False where none was granted, or where the system cannot tell
     // without ending the access (Windows: endExclusive says so then).
     virtual bool exclusiveWanted() = 0;
     // Ends the access granted by beginExclusive(); false when another program tried to open the
-    // file meanwhile, as far as the system can tell (on Linux it is waiting to open it now; on
+    // file for writing meanwhile, as far as the system can tell (on Linux it is waiting to open it now; on
     // Windows, where a refused open leaves no trace, it has the file open by now). Does nothing
     // and answers true when none was granted.
     virtual bool endExclusive() = 0;

@@ -4,6 +4,7 @@
 #include "EInOutError.h"
 #include "ForwardingFile.h"
 #include "ForwardingFileSystem.h"
+#include "ForwardingFolder.h"
 #include "InterruptingFileSystem.h"
 #include "IoErrorCode.h"
 #include "LogFixtures.h"
@@ -40,7 +41,10 @@ bool startsWith(const std::string &text, const std::string &prefix) {
 // is written under a temporary name that starts with the log's path and ".~".
 class FaultyFileSystem final : public test::ForwardingFileSystem {
 public:
-    FaultyFileSystem() : ForwardingFileSystem(systemFileSystem()) {}
+    FaultyFileSystem()
+        : ForwardingFileSystem(systemFileSystem(), [this](std::unique_ptr<Folder> folder) {
+              return std::make_unique<Faulty>(std::move(folder), *this);
+          }) {}
 
     // Logs whose corrected log fails its second write, or fails to close.
     std::string failWriteOf;
@@ -52,54 +56,70 @@ public:
     // Called when a log is opened; may throw.
     std::function<void(const std::string &path)> onOpenLog = [](const std::string &) {};
 
-    std::unique_ptr<File> openLog(const std::string &path) override {
-        onOpenLog(path);
-        m_movedIn.erase(path);
-        return std::make_unique<Log>(ForwardingFileSystem::openLog(path), path == failMoveOf,
-                                     path == unseenHoldersOf);
-    }
-    std::unique_ptr<File> createNew(const std::string &path) override {
-        const auto of = [&](const std::string &log) {
-            return !log.empty() && startsWith(path, log + ".~");
-        };
-        return std::make_unique<Corrected>(ForwardingFileSystem::createNew(path), of(failWriteOf),
-                                           of(failCloseOf));
-    }
-    std::unique_ptr<File> createUnnamed(const std::string &besidePath) override {
-        return std::make_unique<Corrected>(ForwardingFileSystem::createUnnamed(besidePath),
-                                           besidePath == failWriteOf, besidePath == failCloseOf);
-    }
-    // The corrected log of failMoveOf is moved in, but that cannot be made durable, and the log
-    // cannot be moved back.
-    void replace(const std::string &from, const std::string &to) override {
-        if (!failMoveOf.empty() && to == failMoveOf && m_movedIn.count(to))
-            throw EInOutError::ofCode(IoErrorCode::CantResolveFilename,
-                                      "Too many levels of symbolic links");
-        ForwardingFileSystem::replace(from, to);
-        m_movedIn.insert(to);
-    }
-    void exchange(const std::string &a, const std::string &b) override {
-        if (!failMoveOf.empty() && b == failMoveOf && m_movedIn.count(b))
-            throw EInOutError::ofCode(IoErrorCode::CantResolveFilename,
-                                      "Too many levels of symbolic links");
-        ForwardingFileSystem::exchange(a, b);
-        m_movedIn.insert(b);
-    }
-    void rename(const std::string &from, const std::string &to) override {
-        if (!failMoveOf.empty() && to == failMoveOf && m_movedIn.count(to))
-            throw EInOutError::ofCode(IoErrorCode::CantResolveFilename,
-                                      "Too many levels of symbolic links");
-        ForwardingFileSystem::rename(from, to);
-        m_movedIn.insert(to);
-    }
-    void syncFolder(const std::string &path) override {
-        if (m_movedIn.count(path) && path == failMoveOf)
-            throw EInOutError::ofCode(IoErrorCode::CantResolveFilename,
-                                      "Too many levels of symbolic links");
-        ForwardingFileSystem::syncFolder(path);
-    }
-
 private:
+    // The folders it holds, in which the failures are injected.
+    class Faulty final : public test::ForwardingFolder {
+    public:
+        Faulty(std::unique_ptr<Folder> folder, FaultyFileSystem &fileSystem)
+            : ForwardingFolder(std::move(folder)), m_fs(fileSystem) {}
+
+        std::unique_ptr<File> openLog(const std::string &path) override {
+            m_fs.onOpenLog(path);
+            m_fs.m_movedIn.erase(path);
+            m_fs.m_converting = path;
+            return std::make_unique<Log>(ForwardingFolder::openLog(path), path == m_fs.failMoveOf,
+                                         path == m_fs.unseenHoldersOf);
+        }
+        std::unique_ptr<File> createNew(const std::string &path) override {
+            const auto of = [&](const std::string &log) {
+                return !log.empty() && startsWith(path, log + ".~");
+            };
+            return std::make_unique<Corrected>(ForwardingFolder::createNew(path),
+                                               of(m_fs.failWriteOf), of(m_fs.failCloseOf));
+        }
+        // Beside the log opened last.
+        std::unique_ptr<File> createUnnamed() override {
+            return std::make_unique<Corrected>(ForwardingFolder::createUnnamed(),
+                                               m_fs.m_converting == m_fs.failWriteOf,
+                                               m_fs.m_converting == m_fs.failCloseOf);
+        }
+        // The corrected log of failMoveOf is moved in, but that cannot be made durable, and the
+        // log cannot be moved back.
+        void replace(const std::string &from, const std::string &to) override {
+            failMoveBack(to);
+            ForwardingFolder::replace(from, to);
+            m_fs.m_movedIn.insert(to);
+        }
+        void exchange(const std::string &a, const std::string &b) override {
+            failMoveBack(b);
+            ForwardingFolder::exchange(a, b);
+            m_fs.m_movedIn.insert(b);
+        }
+        void rename(const std::string &from, const std::string &to) override {
+            failMoveBack(to);
+            ForwardingFolder::rename(from, to);
+            m_fs.m_movedIn.insert(to);
+        }
+        void sync() override {
+            if (!m_fs.failMoveOf.empty() && m_fs.m_converting == m_fs.failMoveOf &&
+                m_fs.m_movedIn.count(m_fs.failMoveOf))
+                throw tooManyLinks();
+            ForwardingFolder::sync();
+        }
+
+    private:
+        static EInOutError tooManyLinks() {
+            return EInOutError::ofCode(IoErrorCode::CantResolveFilename,
+                                       "Too many levels of symbolic links");
+        }
+        void failMoveBack(const std::string &to) const {
+            if (!m_fs.failMoveOf.empty() && to == m_fs.failMoveOf && m_fs.m_movedIn.count(to))
+                throw tooManyLinks();
+        }
+
+        FaultyFileSystem &m_fs;
+    };
+
     // A log that cannot be moved back to its path once it was moved to its backup's.
     class Log final : public test::ForwardingFile {
     public:
@@ -124,6 +144,7 @@ private:
     };
 
     std::set<std::string> m_movedIn;
+    std::string m_converting;
 
     class Corrected final : public test::ForwardingFile {
     public:

@@ -3,6 +3,7 @@
 #include "EInOutError.h"
 #include "FailingFileSystem.h"
 #include "ForwardingFileSystem.h"
+#include "ForwardingFolder.h"
 #include "IoErrorCode.h"
 #include "LogFixtures.h"
 #include "NoLinksFileSystem.h"
@@ -38,6 +39,15 @@ std::string caseName(const testing::TestParamInfo<SweepCase> &info) {
 }
 
 using Scene = test::ConversionScene;
+
+// What an operation names: its kind and which of the scene's names it acts on.
+std::string roleOf(const FailingFileSystem::Operation &op, const Scene &scene) {
+    return op.name + (op.path.empty()                        ? " corrected"
+                      : op.path == scene.log                 ? " log"
+                      : op.path == scene.backup              ? " backup"
+                      : op.path == scene.dir.path().string() ? " folder"
+                                                             : " temporary");
+}
 
 bool isTemporary(const std::string &path, const Scene &scene) {
     return path.starts_with(scene.log + ".~");
@@ -119,10 +129,7 @@ TEST_P(CorrectLogFileFaultTest, NeverLosesTheLog) {
         std::vector<std::string> order;
         for (const auto &op : clean) {
             if (changing.count(op.name))
-                order.push_back(op.name + (op.path.empty()           ? " corrected"
-                                           : op.path == scene.log    ? " log"
-                                           : op.path == scene.backup ? " backup"
-                                                                     : " temporary"));
+                order.push_back(roleOf(op, scene));
         }
         // The corrected log is named once it is complete where it can go without a name.
         const bool unnamed = std::count(order.begin(), order.end(), "flush corrected") == 1;
@@ -130,10 +137,10 @@ TEST_P(CorrectLogFileFaultTest, NeverLosesTheLog) {
         // the log's displaced name until the end; else by a replace.
         const bool exchanges = std::count(order.begin(), order.end(), "exchange temporary") == 1;
         std::vector<std::string> durable{
-            "syncFolder log", "flush corrected",   "flush log",      "linkTo corrected",
-            "linkTo log",     "link backup",       "syncFolder log", "replace temporary",
-            "syncFolder log", "replace temporary", "syncFolder log", "remove temporary",
-            "syncFolder log"};
+            "syncFolder folder", "flush corrected",   "flush log",      "linkTo corrected",
+            "linkTo log",     "link backup",       "syncFolder folder", "replace temporary",
+            "syncFolder folder", "replace temporary", "syncFolder folder", "remove temporary",
+            "syncFolder folder"};
         if (exchanges) {
             durable[9] = "exchange temporary";
             durable.insert(durable.begin() + 11, "remove temporary");
@@ -209,15 +216,16 @@ struct LateFaults {
     bool moveBack = false;         // and then putting the log back fails too
 };
 
-class LateFaultFileSystem final : public test::ForwardingFileSystem {
+class LateFaultFolder final : public test::ForwardingFolder {
 public:
-    LateFaultFileSystem(const LateFaults &faults, const std::string &log)
-        : ForwardingFileSystem(systemFileSystem()), m_faults(faults), m_log(log) {}
+    LateFaultFolder(std::unique_ptr<Folder> folder, const LateFaults &faults,
+                    const std::string &log, bool &movedIn)
+        : ForwardingFolder(std::move(folder)), m_faults(faults), m_log(log), m_movedIn(movedIn) {}
 
     void replace(const std::string &from, const std::string &to) override {
         if (to == m_log && (m_faults.intoPlace || (m_faults.moveBack && m_movedIn)))
             throw EInOutError::ofCode(IoErrorCode::AccessDenied);
-        ForwardingFileSystem::replace(from, to);
+        ForwardingFolder::replace(from, to);
         m_movedIn = m_movedIn || to == m_log;
     }
     // Where the corrected log is put in place by an exchange, that is the move into place, and
@@ -225,18 +233,29 @@ public:
     void exchange(const std::string &a, const std::string &b) override {
         if (b == m_log && (m_faults.intoPlace || (m_faults.moveBack && m_movedIn)))
             throw EInOutError::ofCode(IoErrorCode::AccessDenied);
-        ForwardingFileSystem::exchange(a, b);
+        ForwardingFolder::exchange(a, b);
         m_movedIn = m_movedIn || b == m_log;
     }
-    void syncFolder(const std::string &path) override {
+    void sync() override {
         if (m_faults.folderNeverSyncs || (m_faults.syncAfterMove && m_movedIn))
             throw EInOutError::ofCode(IoErrorCode::DeviceIoError);
-        ForwardingFileSystem::syncFolder(path);
+        ForwardingFolder::sync();
     }
 
 private:
     LateFaults m_faults;
     std::string m_log;
+    bool &m_movedIn;
+};
+
+class LateFaultFileSystem final : public test::ForwardingFileSystem {
+public:
+    LateFaultFileSystem(const LateFaults &faults, const std::string &log)
+        : ForwardingFileSystem(systemFileSystem(), [this, faults, log](std::unique_ptr<Folder> f) {
+              return std::make_unique<LateFaultFolder>(std::move(f), faults, log, m_movedIn);
+          }) {}
+
+private:
     bool m_movedIn = false;
 };
 
@@ -295,26 +314,29 @@ TEST(CorrectLogFileFaultReportTest, LateFailuresTellWhereTheLogIs) {
 // file systems do: the corrected log replaces the log's name instead, and the conversion ends
 // as anywhere else.
 TEST(CorrectLogFileNoExchangeTest, TheCorrectedLogReplacesTheLogsName) {
-    class NoExchange final : public test::ForwardingFileSystem {
+    class NoExchange final : public test::ForwardingFolder {
     public:
-        explicit NoExchange(const std::string &log)
-            : ForwardingFileSystem(systemFileSystem()), m_log(log) {}
+        NoExchange(std::unique_ptr<Folder> folder, const std::string &log, int &replacedLog)
+            : ForwardingFolder(std::move(folder)), m_log(log), m_replacedLog(replacedLog) {}
         void exchange(const std::string &, const std::string &) override {
             throw EInOutError::ofCode(IoErrorCode::NotSupported);
         }
         void replace(const std::string &from, const std::string &to) override {
-            ForwardingFileSystem::replace(from, to);
-            replacedLog += to == m_log;
+            ForwardingFolder::replace(from, to);
+            m_replacedLog += to == m_log;
         }
-        int replacedLog = 0;
 
     private:
         std::string m_log;
+        int &m_replacedLog;
     };
     Scene scene;
-    NoExchange noExchange(scene.log);
+    int replacedLog = 0;
+    test::ForwardingFileSystem noExchange(systemFileSystem(), [&](std::unique_ptr<Folder> folder) {
+        return std::make_unique<NoExchange>(std::move(folder), scene.log, replacedLog);
+    });
     EXPECT_EQ(test::runConversion(scene.log, noExchange).toString(), "All right!");
-    EXPECT_EQ(noExchange.replacedLog, 1);
+    EXPECT_EQ(replacedLog, 1);
     EXPECT_EQ(test::readFile(scene.log), scene.corrected());
     EXPECT_EQ(test::readFile(scene.backup), scene.original);
     EXPECT_EQ(scene.dir.names(), (std::vector<std::string>{"cq.log", "cq.log.old"}));
@@ -374,14 +396,6 @@ INSTANTIATE_TEST_SUITE_P(EveryOperation, CorrectLogFileFaultTest,
 namespace zentu {
 namespace {
 
-// What an operation names: its kind and which of the scene's names it acts on.
-std::string roleOf(const FailingFileSystem::Operation &op, const Scene &scene) {
-    return op.name + (op.path.empty()           ? " corrected"
-                      : op.path == scene.log    ? " log"
-                      : op.path == scene.backup ? " backup"
-                                                : " temporary");
-}
-
 // The sweeps above fail each operation of a clean run in turn: they reach every step of both
 // plans, and between them every undo of a step that changes a name.
 TEST(CorrectLogFileSweepTest, ReachesEveryStepAndEveryUndoOfBothPlans) {
@@ -398,12 +412,12 @@ TEST(CorrectLogFileSweepTest, ReachesEveryStepAndEveryUndoOfBothPlans) {
         {"hard links",
          true,
          {"linkTo log", "link backup", "replace temporary", intoPlace, "remove temporary",
-          "syncFolder log"},
+          "syncFolder folder"},
          // The older backup's name is given back, and the move into place is undone.
          {"replace temporary", intoPlace}},
         {"no hard links",
          false,
-         {"rename backup", "moveTo log", "rename temporary", "remove temporary", "syncFolder log"},
+         {"rename backup", "moveTo log", "rename temporary", "remove temporary", "syncFolder folder"},
          // The corrected log goes back to C, the log to LOG, the older backup to LOG.old.
          {"rename log", "moveTo backup", "rename temporary"}},
     };

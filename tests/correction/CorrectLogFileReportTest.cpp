@@ -11,6 +11,7 @@
 #include "FolderEntries.h"
 #include "ForwardingFile.h"
 #include "ForwardingFileSystem.h"
+#include "ForwardingFolder.h"
 #include "ImmutableFlag.h"
 #include "IoErrorCode.h"
 #include "LogFixtures.h"
@@ -77,16 +78,25 @@ struct Guards {
 class BackupLookFailing final : public test::ForwardingFileSystem {
 public:
     explicit BackupLookFailing(std::string backup)
-        : ForwardingFileSystem(systemFileSystem()), m_backup(std::move(backup)) {}
-
-    bool fileExists(const std::string &path) override {
-        if (path == m_backup)
-            throw EInOutError::ofCode(IoErrorCode::DeviceIoError, std::strerror(EIO));
-        return ForwardingFileSystem::fileExists(path);
-    }
+        : ForwardingFileSystem(systemFileSystem(), [backup](std::unique_ptr<Folder> folder) {
+              return std::make_unique<Folder_>(std::move(folder), backup);
+          }) {}
 
 private:
-    std::string m_backup;
+    class Folder_ final : public test::ForwardingFolder {
+    public:
+        Folder_(std::unique_ptr<Folder> folder, std::string backup)
+            : ForwardingFolder(std::move(folder)), m_backup(std::move(backup)) {}
+
+        bool fileExists(const std::string &path) override {
+            if (path == m_backup)
+                throw EInOutError::ofCode(IoErrorCode::DeviceIoError, std::strerror(EIO));
+            return ForwardingFolder::fileExists(path);
+        }
+
+    private:
+        std::string m_backup;
+    };
 };
 
 // The system's file system, whose log reports one record more than it holds, as a network file
@@ -96,16 +106,28 @@ private:
 class StaleSize final : public test::ForwardingFileSystem {
 public:
     StaleSize(std::string log, bool refreshes)
-        : ForwardingFileSystem(systemFileSystem()), m_log(std::move(log)), m_refreshes(refreshes) {}
-
-    std::unique_ptr<File> openLog(const std::string &path) override {
-        std::unique_ptr<File> file = ForwardingFileSystem::openLog(path);
-        if (path != m_log)
-            return file;
-        return std::make_unique<Log>(std::move(file), m_refreshes);
-    }
+        : ForwardingFileSystem(systemFileSystem(), [log, refreshes](std::unique_ptr<Folder> f) {
+              return std::make_unique<Folder_>(std::move(f), log, refreshes);
+          }) {}
 
 private:
+    class Folder_ final : public test::ForwardingFolder {
+    public:
+        Folder_(std::unique_ptr<Folder> folder, std::string log, bool refreshes)
+            : ForwardingFolder(std::move(folder)), m_log(std::move(log)), m_refreshes(refreshes) {}
+
+        std::unique_ptr<File> openLog(const std::string &path) override {
+            std::unique_ptr<File> file = ForwardingFolder::openLog(path);
+            if (path != m_log)
+                return file;
+            return std::make_unique<Log>(std::move(file), m_refreshes);
+        }
+
+    private:
+        std::string m_log;
+        bool m_refreshes;
+    };
+
     class Log final : public test::ForwardingFile {
     public:
         Log(std::unique_ptr<File> file, bool refreshes)
@@ -133,9 +155,6 @@ private:
         bool m_refreshes;
         bool m_fresh = false;
     };
-
-    std::string m_log;
-    bool m_refreshes;
 };
 
 // A refusal or failure: how to make it here (given the scene and what must last until its end;

@@ -4,6 +4,7 @@
 #include "EInOutError.h"
 #include "ForwardingFile.h"
 #include "ForwardingFileSystem.h"
+#include "ForwardingFolder.h"
 #include "IoErrorCode.h"
 #include "LogFixtures.h"
 #include "TempDir.h"
@@ -47,20 +48,36 @@ public:
         int &m_readCalls;
     };
 
-    ReadOnlyFileSystem() : ForwardingFileSystem(systemFileSystem()) {}
+    class ReadOnlyFolder final : public test::ForwardingFolder {
+    public:
+        ReadOnlyFolder(std::unique_ptr<Folder> folder, ReadOnlyFileSystem &fileSystem)
+            : ForwardingFolder(std::move(folder)), m_fileSystem(fileSystem) {}
+
+        bool remove(const std::string &) override { fail("remove"); }
+        void rename(const std::string &, const std::string &) override { fail("rename"); }
+        void replace(const std::string &, const std::string &) override { fail("replace"); }
+        void exchange(const std::string &, const std::string &) override { fail("exchange"); }
+        void link(const std::string &, const std::string &) override { fail("link"); }
+        void sync() override { fail("sync"); }
+        std::unique_ptr<File> openLog(const std::string &) override { fail("openLog"); }
+        std::unique_ptr<File> openForReading(const std::string &path) override {
+            return std::make_unique<CountingFile>(ForwardingFolder::openForReading(path),
+                                                  m_fileSystem.sizeCalls, m_fileSystem.readCalls);
+        }
+        std::unique_ptr<File> createNew(const std::string &) override { fail("createNew"); }
+        std::unique_ptr<File> createUnnamed() override { fail("createUnnamed"); }
+
+    private:
+        ReadOnlyFileSystem &m_fileSystem;
+    };
+
+    ReadOnlyFileSystem()
+        : ForwardingFileSystem(systemFileSystem(), [this](std::unique_ptr<Folder> folder) {
+              return std::make_unique<ReadOnlyFolder>(std::move(folder), *this);
+          }) {}
 
     int sizeCalls = 0;
     int readCalls = 0;
-
-    bool remove(const std::string &) override { fail("remove"); }
-    void rename(const std::string &, const std::string &) override { fail("rename"); }
-    void syncFolder(const std::string &) override { fail("syncFolder"); }
-    std::unique_ptr<File> openLog(const std::string &) override { fail("openLog"); }
-    std::unique_ptr<File> openForReading(const std::string &path) override {
-        return std::make_unique<CountingFile>(ForwardingFileSystem::openForReading(path), sizeCalls,
-                                              readCalls);
-    }
-    std::unique_ptr<File> createNew(const std::string &) override { fail("createNew"); }
 
 private:
     [[noreturn]] static void fail(const char *operation) {

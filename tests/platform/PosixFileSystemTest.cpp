@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -246,9 +248,11 @@ TEST_F(PosixFileSystemTest, UnnamedFilesGetANameOnlyWhenLinked) {
     EXPECT_EQ(paths, std::vector<std::string>{dir.file("second")});
 }
 
-// The log to itself only while no other program has it open (a write lease): another open
-// descriptor, of any process, refuses it, and an open while it lasts is told when it ends.
-TEST_F(PosixFileSystemTest, ExclusiveAccessOnlyWhileNobodyElseHasTheLogOpen) {
+// The log to itself as far as writers go only while no other program has it open for writing (a
+// read lease): another descriptor open for writing, of any process, refuses it, one that only
+// reads does not; an open for writing while it lasts is told when it ends, one for reading is
+// not.
+TEST_F(PosixFileSystemTest, ExclusiveAccessOnlyWhileNobodyElseHasTheLogOpenForWriting) {
     const std::string log = dir.file("cq.log");
     writeFile(log, Bytes(312, 4));
     auto held = fileSystem.openLog(log);
@@ -256,12 +260,23 @@ TEST_F(PosixFileSystemTest, ExclusiveAccessOnlyWhileNobodyElseHasTheLogOpen) {
     if (alone == ExclusiveAccess::NotSupported)
         GTEST_SKIP() << "no leases here";
     ASSERT_EQ(alone, ExclusiveAccess::Granted);
+    // A reader comes and goes without a trace.
+    const int during = ::open(log.c_str(), O_RDONLY | O_NONBLOCK);
+    EXPECT_GE(during, 0) << std::strerror(errno);
+    ::close(during);
+    EXPECT_FALSE(held->exclusiveWanted());
     EXPECT_TRUE(held->endExclusive());
 
     const int reader = ::open(log.c_str(), O_RDONLY);
     ASSERT_GE(reader, 0);
-    EXPECT_EQ(held->beginExclusive(), ExclusiveAccess::OpenElsewhere);
+    EXPECT_EQ(held->beginExclusive(), ExclusiveAccess::Granted);
+    EXPECT_TRUE(held->endExclusive());
     ::close(reader);
+
+    const int writer = ::open(log.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(writer, 0);
+    EXPECT_EQ(held->beginExclusive(), ExclusiveAccess::OpenElsewhere);
+    ::close(writer);
 
     ASSERT_EQ(held->beginExclusive(), ExclusiveAccess::Granted);
     // A second conversion opens without waiting, and is refused; the holder is told.

@@ -73,8 +73,8 @@ INSTANTIATE_TEST_SUITE_P(Refusals, PosixFileOwnerTest,
                                          OwnerRefusal{"NotPermitted", EPERM}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// The lease says it is wanted while another program waits to open the file, before the holder
-// lets it in: not before it is granted, not while nobody waits, not once it has ended.
+// The lease says it is wanted while another program waits to open the file for writing, before
+// the holder lets it in: not before it is granted, not while nobody waits, not once it has ended.
 TEST(PosixFileLeaseTest, ExclusiveWantedWhileAnotherProgramWaits) {
     test::TempDir dir;
     const std::string log = dir.file("cq.log");
@@ -88,10 +88,10 @@ TEST(PosixFileLeaseTest, ExclusiveWantedWhileAnotherProgramWaits) {
     ASSERT_EQ(access, ExclusiveAccess::Granted);
     EXPECT_FALSE(held->exclusiveWanted());
 
-    // An open that waits, as a viewer's does, until the lease ends (or the system's break
-    // time, 45 seconds by default, is up).
+    // An open for writing that waits, as a logger's does, until the lease ends (or the system's
+    // break time, 45 seconds by default, is up).
     test::ChildProcess reader([&] {
-        const int fd = ::open(log.c_str(), O_RDONLY);
+        const int fd = ::open(log.c_str(), O_WRONLY | O_APPEND);
         if (fd < 0)
             return std::string("open failed");
         ::close(fd);

@@ -10,9 +10,9 @@
 namespace zentu::test {
 
 // A file system over a real one that fails its Nth operation. Every call counts, on the file
-// system and on every file it handed out, but for the questions of what the system can do and of
-// what a name is (capabilities, isOwnRegularFile, mayRemove, followLinks, exclusiveWanted),
-// which pass through uncounted and never fail. A failing call does not reach the real file system
+// system, on every folder it held and on every file it handed out, but for the questions of what
+// the system can do and of what a name is (capabilities, isOwnRegularFile, followLinks,
+// exclusiveWanted, isOpen), which pass through uncounted and never fail. A failing call does not reach the real file system
 // (except close and endExclusive, which end what they end either way): the questions that never
 // raise and remove() answer false or nothing, endExclusive answers false (another program wanted
 // the file), every other call raises EInOutError with the given code; so does fileExists, as a
@@ -40,21 +40,9 @@ public:
                       AfterOperation afterOperation = {});
 
     bool pathFits(const std::string &path) override;
-    bool fileExists(const std::string &path) override;
-    std::optional<FileIdentity> identityOf(const std::string &path) override;
-    std::optional<FileIdentity> identityOfName(const std::string &path) override;
-    std::vector<std::string> pathsStartingWith(const std::string &prefix) override;
-    bool isHeld(const std::string &path) override;
-    bool remove(const std::string &path) override;
-    void rename(const std::string &from, const std::string &to) override;
-    void replace(const std::string &from, const std::string &to) override;
-    void exchange(const std::string &a, const std::string &b) override;
-    void link(const std::string &from, const std::string &to) override;
-    void syncFolder(const std::string &path) override;
-    std::unique_ptr<File> openLog(const std::string &path) override;
-    std::unique_ptr<File> openForReading(const std::string &path) override;
-    std::unique_ptr<File> createNew(const std::string &path) override;
-    std::unique_ptr<File> createUnnamed(const std::string &besidePath) override;
+    // Holding a folder counts as one operation ("holdFolder"); every operation of the folder
+    // counts and fails as the file system's do.
+    std::unique_ptr<Folder> holdFolderOf(const std::string &path) override;
 
     // Runs call as one operation or, when it is due to fail, failed in its place; then the
     // function given to act after each operation.
@@ -82,6 +70,7 @@ public:
 
 private:
     bool operationFails(std::string_view name, const std::string &path);
+    friend class FailingFolder;
     std::unique_ptr<File> wrap(std::unique_ptr<File> file);
 
     int m_failAt;

@@ -6,6 +6,10 @@ namespace zentu::test {
 
 ForwardingFile::ForwardingFile(std::unique_ptr<File> target) : m_target(std::move(target)) {}
 
+bool ForwardingFile::isOpen() const {
+    return m_target->isOpen();
+}
+
 void ForwardingFile::read(std::span<std::uint8_t> buffer) {
     m_target->read(buffer);
 }

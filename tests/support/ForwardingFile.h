@@ -19,6 +19,7 @@ public:
     FileStamp stamp() override;
     void flush() override;
     void close() override;
+    bool isOpen() const override;
     const std::string &path() const override;
     FileIdentity identity() override;
     FileAttributes attributes() override;

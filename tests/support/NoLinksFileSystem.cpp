@@ -2,6 +2,7 @@
 
 #include "EInOutError.h"
 #include "ForwardingFile.h"
+#include "ForwardingFolder.h"
 #include "IoErrorCode.h"
 
 #include <utility>
@@ -18,24 +19,30 @@ public:
     }
 };
 
+class NoLinksFolder final : public ForwardingFolder {
+public:
+    explicit NoLinksFolder(std::unique_ptr<Folder> folder) : ForwardingFolder(std::move(folder)) {}
+
+    void link(const std::string &, const std::string &) override {
+        throw EInOutError::ofCode(IoErrorCode::NotSupported);
+    }
+    std::unique_ptr<File> createUnnamed() override {
+        throw EInOutError::ofCode(IoErrorCode::NotSupported);
+    }
+    std::unique_ptr<File> openLog(const std::string &path) override {
+        return std::make_unique<Unlinkable>(ForwardingFolder::openLog(path));
+    }
+    std::unique_ptr<File> createNew(const std::string &path) override {
+        return std::make_unique<Unlinkable>(ForwardingFolder::createNew(path));
+    }
+};
+
 } // namespace
 
 NoLinksFileSystem::NoLinksFileSystem(FileSystem &target) : ForwardingFileSystem(target) {}
 
-void NoLinksFileSystem::link(const std::string &, const std::string &) {
-    throw EInOutError::ofCode(IoErrorCode::NotSupported);
-}
-
-std::unique_ptr<File> NoLinksFileSystem::createUnnamed(const std::string &) {
-    throw EInOutError::ofCode(IoErrorCode::NotSupported);
-}
-
-std::unique_ptr<File> NoLinksFileSystem::openLog(const std::string &path) {
-    return std::make_unique<Unlinkable>(ForwardingFileSystem::openLog(path));
-}
-
-std::unique_ptr<File> NoLinksFileSystem::createNew(const std::string &path) {
-    return std::make_unique<Unlinkable>(ForwardingFileSystem::createNew(path));
+std::unique_ptr<Folder> NoLinksFileSystem::holdFolderOf(const std::string &path) {
+    return std::make_unique<NoLinksFolder>(ForwardingFileSystem::holdFolderOf(path));
 }
 
 } // namespace zentu::test

@@ -1,5 +1,6 @@
 #include "PowerCutFileSystem.h"
 
+#include "ForwardingFolder.h"
 #include "PowerCutFile.h"
 
 #include <algorithm>
@@ -26,14 +27,44 @@ std::map<std::string, FileIdentity> PowerCutFileSystem::entriesNow() {
     std::map<std::string, FileIdentity> entries;
     for (const auto &entry : std::filesystem::directory_iterator(m_folder)) {
         const std::string path = entry.path().string();
-        if (const auto identity = ForwardingFileSystem::identityOfName(path))
+        if (const auto identity = identityOfName(path))
             entries[path] = *identity;
     }
     return entries;
 }
 
-void PowerCutFileSystem::syncFolder(const std::string &path) {
-    ForwardingFileSystem::syncFolder(path);
+namespace {
+
+class PowerCutFolder final : public ForwardingFolder {
+public:
+    PowerCutFolder(PowerCutFileSystem &fileSystem, std::unique_ptr<Folder> folder)
+        : ForwardingFolder(std::move(folder)), m_fileSystem(fileSystem) {}
+
+    void sync() override {
+        ForwardingFolder::sync();
+        m_fileSystem.folderSynced();
+    }
+    std::unique_ptr<File> openLog(const std::string &path) override {
+        return m_fileSystem.openedLog(ForwardingFolder::openLog(path), path);
+    }
+    std::unique_ptr<File> createNew(const std::string &path) override {
+        return m_fileSystem.created(ForwardingFolder::createNew(path));
+    }
+    std::unique_ptr<File> createUnnamed() override {
+        return m_fileSystem.created(ForwardingFolder::createUnnamed());
+    }
+
+private:
+    PowerCutFileSystem &m_fileSystem;
+};
+
+} // namespace
+
+std::unique_ptr<Folder> PowerCutFileSystem::holdFolderOf(const std::string &path) {
+    return std::make_unique<PowerCutFolder>(*this, ForwardingFileSystem::holdFolderOf(path));
+}
+
+void PowerCutFileSystem::folderSynced() {
     m_syncedEntries = entriesNow();
 }
 
@@ -46,8 +77,8 @@ std::unique_ptr<File> PowerCutFileSystem::watch(std::unique_ptr<File> file,
     return std::make_unique<PowerCutFile>(*this, std::move(file));
 }
 
-std::unique_ptr<File> PowerCutFileSystem::openLog(const std::string &path) {
-    auto file = ForwardingFileSystem::openLog(path);
+std::unique_ptr<File> PowerCutFileSystem::openedLog(std::unique_ptr<File> file,
+                                                    const std::string &path) {
     const FileIdentity identity = file->identity();
     // Written by its logger shortly before: on the disk only once flushed.
     const Bytes bytes = m_data.count(identity) ? m_data[identity].current : readFile(path);
@@ -56,12 +87,8 @@ std::unique_ptr<File> PowerCutFileSystem::openLog(const std::string &path) {
     return watched;
 }
 
-std::unique_ptr<File> PowerCutFileSystem::createNew(const std::string &path) {
-    return watch(ForwardingFileSystem::createNew(path), Bytes{});
-}
-
-std::unique_ptr<File> PowerCutFileSystem::createUnnamed(const std::string &besidePath) {
-    return watch(ForwardingFileSystem::createUnnamed(besidePath), Bytes{});
+std::unique_ptr<File> PowerCutFileSystem::created(std::unique_ptr<File> file) {
+    return watch(std::move(file), Bytes{});
 }
 
 void PowerCutFileSystem::wrote(const FileIdentity &file, std::uint64_t at,

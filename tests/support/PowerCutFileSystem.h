@@ -44,10 +44,8 @@ public:
     // mix of the entries changed since the last sync.
     std::vector<Survivors> afterPowerCut(Ordering ordering);
 
-    void syncFolder(const std::string &path) override;
-    std::unique_ptr<File> openLog(const std::string &path) override;
-    std::unique_ptr<File> createNew(const std::string &path) override;
-    std::unique_ptr<File> createUnnamed(const std::string &besidePath) override;
+    // Every folder it holds tells it of its syncs and new files.
+    std::unique_ptr<Folder> holdFolderOf(const std::string &path) override;
 
     // The data of one file, as the files handed out report it.
     struct Data {
@@ -56,6 +54,11 @@ public:
     };
     void wrote(const FileIdentity &file, std::uint64_t at, std::span<const std::uint8_t> bytes);
     void flushed(const FileIdentity &file);
+
+    // What the folders it held report.
+    void folderSynced();
+    std::unique_ptr<File> openedLog(std::unique_ptr<File> file, const std::string &path);
+    std::unique_ptr<File> created(std::unique_ptr<File> file);
 
 private:
     std::unique_ptr<File> watch(std::unique_ptr<File> file, std::optional<Bytes> synced);

@@ -2,7 +2,7 @@
 
 #include "EInOutError.h"
 #include "IoErrorCode.h"
-#include "OtherHolders.h"
+#include "OtherWriters.h"
 #include "PosixErrorCode.h"
 #include "PosixRename.h"
 #include "RetryOnInterrupt.h"
@@ -144,7 +144,8 @@ void setExtendedAttributes(int, const ExtendedAttributes &) {}
 
 } // namespace
 
-PosixFile::PosixFile(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
+PosixFile::PosixFile(int fd, std::string path, std::shared_ptr<const FolderDescriptor> folder)
+    : m_fd(fd), m_path(std::move(path)), m_folder(std::move(folder)) {}
 
 PosixFile::~PosixFile() {
     if (m_fd >= 0)
@@ -262,17 +263,22 @@ void PosixFile::setAttributes(const FileAttributes &attributes) {
 }
 
 void PosixFile::moveTo(const std::string &path) {
-    if (const int error = renameNoReplace(m_path.c_str(), path.c_str()); error != 0)
+    const std::string from = m_folder->nameOf(m_path);
+    if (const int error = renameNoReplace(m_folder->get(), from.c_str(),
+                                          m_folder->nameOf(path).c_str());
+        error != 0)
         throwErrno(error);
     m_path = path;
 }
 
 void PosixFile::linkTo(const std::string &path) {
+    const int folder = m_folder->get();
+    const std::string name = m_folder->nameOf(path);
 #ifdef __linux__
     // Through the descriptor: this file whatever its name is now, or a file without a name.
     const std::string self = "/proc/self/fd/" + std::to_string(m_fd);
     if (retryOnInterrupt([&] {
-            return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
+            return ::linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW);
         }) == 0)
         return;
     const int error = errno;
@@ -280,13 +286,16 @@ void PosixFile::linkTo(const std::string &path) {
         throwLinkErrno(error);
 #endif
     // By name, where the descriptor cannot be named: the new name must lead to this file.
-    if (retryOnInterrupt([&] { return ::link(m_path.c_str(), path.c_str()); }) != 0)
+    const std::string own = m_folder->nameOf(m_path);
+    if (retryOnInterrupt([&] { return ::linkat(folder, own.c_str(), folder, name.c_str(), 0); }) !=
+        0)
         throwLinkErrno(errno);
     struct stat linked {};
-    const struct stat own = statOf(m_fd);
-    if (retryOnInterrupt([&] { return ::lstat(path.c_str(), &linked); }) != 0 ||
-        linked.st_dev != own.st_dev || linked.st_ino != own.st_ino) {
-        retryOnInterrupt([&] { return ::unlink(path.c_str()); });
+    const struct stat opened = statOf(m_fd);
+    if (retryOnInterrupt(
+            [&] { return ::fstatat(folder, name.c_str(), &linked, AT_SYMLINK_NOFOLLOW); }) != 0 ||
+        linked.st_dev != opened.st_dev || linked.st_ino != opened.st_ino) {
+        retryOnInterrupt([&] { return ::unlinkat(folder, name.c_str(), 0); });
         throw EInOutError::ofCode(IoErrorCode::SharingViolation);
     }
 }
@@ -298,14 +307,17 @@ ExclusiveAccess PosixFile::beginExclusive() {
     // owner is cleared at once so that no signal is sent at all; the holder asks instead
     // (endExclusive).
     if (::fcntl(m_fd, F_SETSIG, SIGURG) != 0)
-        return otherHoldersOf(identity());
-    if (::fcntl(m_fd, F_SETLEASE, F_WRLCK) != 0) {
-        // EAGAIN: another descriptor of the file is open. EACCES: not the file's owner;
-        // EINVAL: a file system without leases. Without a lease, the open files of the other
-        // processes tell whether one has the log open now, as far as this process may see them.
+        return otherWritersOf(identity());
+    // A read lease: granted while nobody has the file open for writing, broken only by an open
+    // for writing (or a truncation), so that readers never disturb it.
+    if (::fcntl(m_fd, F_SETLEASE, F_RDLCK) != 0) {
+        // EAGAIN: the file is open for writing somewhere. EACCES: not the file's owner; EINVAL:
+        // a file system without leases. Without a lease, the open files of the other processes
+        // tell whether one has the log open for writing now, as far as this process may see
+        // them.
         if (errno == EAGAIN || errno == EBUSY)
             return ExclusiveAccess::OpenElsewhere;
-        return otherHoldersOf(identity());
+        return otherWritersOf(identity());
     }
     ::fcntl(m_fd, F_SETOWN, 0);
     m_exclusive = true;
@@ -317,9 +329,9 @@ ExclusiveAccess PosixFile::beginExclusive() {
 
 bool PosixFile::exclusiveWanted() {
 #ifdef F_SETLEASE
-    // A lease that another open has begun to break answers the type it is being broken to (or,
-    // once the break time is up, none at all).
-    return m_exclusive && ::fcntl(m_fd, F_GETLEASE) != F_WRLCK;
+    // A lease that an open for writing has begun to break answers the type it is being broken to
+    // (or, once the break time is up, none at all).
+    return m_exclusive && ::fcntl(m_fd, F_GETLEASE) != F_RDLCK;
 #else
     return false;
 #endif
@@ -330,8 +342,7 @@ bool PosixFile::endExclusive() {
         return true;
     m_exclusive = false;
 #ifdef F_SETLEASE
-    // A lease that another open has begun to break is no longer a write lease.
-    const bool undisturbed = ::fcntl(m_fd, F_GETLEASE) == F_WRLCK;
+    const bool undisturbed = ::fcntl(m_fd, F_GETLEASE) == F_RDLCK;
     ::fcntl(m_fd, F_SETLEASE, F_UNLCK);
     return undisturbed;
 #else

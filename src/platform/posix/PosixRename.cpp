@@ -14,21 +14,21 @@
 
 namespace zentu {
 
-int renameNoReplace(const char *from, const char *to) {
+int renameNoReplace(int folder, const char *from, const char *to) {
 #ifdef RENAME_NOREPLACE
     if (retryOnInterrupt(
-            [&] { return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE); }) == 0)
+            [&] { return ::renameat2(folder, from, folder, to, RENAME_NOREPLACE); }) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
         return errno;
 #endif
     // A hard link refuses an existing target too; it does not work for folders or on file
     // systems without links.
-    if (retryOnInterrupt([&] { return ::link(from, to); }) == 0) {
-        if (retryOnInterrupt([&] { return ::unlink(from); }) == 0)
+    if (retryOnInterrupt([&] { return ::linkat(folder, from, folder, to, 0); }) == 0) {
+        if (retryOnInterrupt([&] { return ::unlinkat(folder, from, 0); }) == 0)
             return 0;
         const int unlinkError = errno;
-        retryOnInterrupt([&] { return ::unlink(to); });
+        retryOnInterrupt([&] { return ::unlinkat(folder, to, 0); });
         return unlinkError;
     }
     if (errno == EEXIST)
@@ -36,16 +36,16 @@ int renameNoReplace(const char *from, const char *to) {
     if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK && errno != ENOSYS)
         return errno;
     struct stat st {};
-    if (retryOnInterrupt([&] { return ::lstat(to, &st); }) == 0)
+    if (retryOnInterrupt([&] { return ::fstatat(folder, to, &st, AT_SYMLINK_NOFOLLOW); }) == 0)
         return EEXIST;
-    if (retryOnInterrupt([&] { return ::rename(from, to); }) == 0)
+    if (retryOnInterrupt([&] { return ::renameat(folder, from, folder, to); }) == 0)
         return 0;
     return errno;
 }
 
-int exchangeNames(const char *a, const char *b) {
+int exchangeNames(int folder, const char *a, const char *b) {
 #if defined(RENAME_EXCHANGE)
-    if (retryOnInterrupt([&] { return ::renameat2(AT_FDCWD, a, AT_FDCWD, b, RENAME_EXCHANGE); }) ==
+    if (retryOnInterrupt([&] { return ::renameat2(folder, a, folder, b, RENAME_EXCHANGE); }) ==
         0)
         return 0;
     return errno;
@@ -54,10 +54,11 @@ int exchangeNames(const char *a, const char *b) {
     // <linux/fs.h>.
     constexpr unsigned int Exchange = 1u << 1;
     if (retryOnInterrupt(
-            [&] { return ::syscall(SYS_renameat2, AT_FDCWD, a, AT_FDCWD, b, Exchange); }) == 0)
+            [&] { return ::syscall(SYS_renameat2, folder, a, folder, b, Exchange); }) == 0)
         return 0;
     return errno;
 #else
+    (void)folder;
     (void)a;
     (void)b;
     return ENOSYS;

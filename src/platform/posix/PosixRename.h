@@ -2,13 +2,15 @@
 
 namespace zentu {
 
-// Moves from to to, refusing a target that exists, of any kind; returns 0 or the errno value.
-// rename(2) alone would replace the target.
-int renameNoReplace(const char *from, const char *to);
+// Moves from to to, both names in the folder of descriptor folder (or paths, with AT_FDCWD),
+// refusing a target that exists, of any kind; returns 0 or the errno value. rename(2) alone
+// would replace the target.
+int renameNoReplace(int folder, const char *from, const char *to);
 
-// Swaps the entries a and b in one step (renameat2's RENAME_EXCHANGE); returns 0 or the errno
-// value. Where the build has no such call, ENOSYS, as the kernel says when it has none either.
-int exchangeNames(const char *a, const char *b);
+// Swaps the entries a and b of the folder of descriptor folder in one step (renameat2's
+// RENAME_EXCHANGE); returns 0 or the errno value. Where the build has no such call, ENOSYS, as
+// the kernel says when it has none either.
+int exchangeNames(int folder, const char *a, const char *b);
 
 // True when the build has the call of exchangeNames; the kernel or the file system may still
 // refuse it (EINVAL, ENOSYS, EOPNOTSUPP).

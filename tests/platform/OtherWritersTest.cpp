@@ -1,4 +1,4 @@
-#include "posix/OtherHolders.h"
+#include "posix/OtherWriters.h"
 
 #include "ChildProcess.h"
 #include "LogFixtures.h"
@@ -24,9 +24,10 @@ FileIdentity identityAt(const std::string &path) {
     return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
-// What one process of a listing has open: the log, another file, a descriptor it closed while
-// the listing was read, or open files this process may not read.
-enum class Holds { Log, Other, Closed, Unreadable };
+// What one process of a listing has open: the log for writing or for reading only, another
+// file, a descriptor it closed while the listing was read, or open files this process may not
+// read.
+enum class Holds { Log, LogForReading, Other, Closed, Unreadable };
 
 struct Process {
     std::string number;
@@ -43,12 +44,15 @@ const std::string Self = std::to_string(::getpid());
 
 // A listing of processes built as /proc shows them, each open file a link to it in the process's
 // "fd" folder; the look follows the links as it follows /proc's.
-TEST(OtherHoldersTest, AnswersFromTheOpenFilesOfEveryOtherProcess) {
+TEST(OtherWritersTest, AnswersFromTheOpenFilesOfEveryOtherProcess) {
     using enum Holds;
     const Listing listings[] = {
         {"another process has the log open",
          {{"1", {Other}}, {"200", {Other, Log}}},
          ExclusiveAccess::OpenElsewhere},
+        {"another process reads the log",
+         {{"1", {Other}}, {"200", {LogForReading}}},
+         ExclusiveAccess::NoOtherOpenSeen},
         {"only this process has it open",
          {{"1", {}}, {Self, {Log}}, {"200", {Other, Closed}}},
          ExclusiveAccess::NoOtherOpenSeen},
@@ -81,22 +85,29 @@ TEST(OtherHoldersTest, AnswersFromTheOpenFilesOfEveryOtherProcess) {
                 continue;
             }
             fs::create_directories(folder);
+            const std::string info = processes + "/" + process.number + "/fdinfo";
+            fs::create_directories(info);
             for (std::size_t fd = 0; fd < process.holds.size(); ++fd) {
                 const Holds held = process.holds[fd];
-                fs::create_symlink(held == Log     ? log
+                const bool isLog = held == Log || held == LogForReading;
+                fs::create_symlink(isLog           ? log
                                    : held == Other ? other
                                                    : dir.file("closed"),
                                    folder + "/" + std::to_string(fd));
+                // As /proc shows them: the open's flags in octal, O_RDONLY or O_WRONLY|O_APPEND.
+                const std::string flags = held == LogForReading ? "pos:\t0\nflags:\t0100000\n"
+                                                                : "pos:\t0\nflags:\t02102001\n";
+                test::writeFile(info + "/" + std::to_string(fd), Bytes(flags.begin(), flags.end()));
             }
         }
-        EXPECT_EQ(otherHoldersOf(identityAt(log), processes), listing.expected);
+        EXPECT_EQ(otherWritersOf(identityAt(log), processes), listing.expected);
     }
-    EXPECT_EQ(otherHoldersOf({}, "/nonexistent/proc"), ExclusiveAccess::NotSupported);
+    EXPECT_EQ(otherWritersOf({}, "/nonexistent/proc"), ExclusiveAccess::NotSupported);
 }
 
 // The system's own listing: a child process that holds the log open is seen, whoever runs the
 // test; once it has ended, nobody else is.
-TEST(OtherHoldersTest, SeesAnotherProcessOfTheSystemHoldingTheLog) {
+TEST(OtherWritersTest, SeesAnotherProcessOfTheSystemHoldingTheLog) {
     test::TempDir dir;
     const std::string log = dir.file("cq.log");
     test::writeFile(log, Bytes(3, 1));
@@ -122,10 +133,21 @@ TEST(OtherHoldersTest, SeesAnotherProcessOfTheSystemHoldingTheLog) {
     ASSERT_EQ(::read(ready[0], &byte, 1), 1);
     ::close(ready[0]);
     ASSERT_EQ(byte, 'y');
-    EXPECT_EQ(otherHoldersOf(identity), ExclusiveAccess::OpenElsewhere);
+    EXPECT_EQ(otherWritersOf(identity), ExclusiveAccess::OpenElsewhere);
+    const int reading = ::open(log.c_str(), O_RDONLY);
+    ASSERT_GE(reading, 0);
     ::close(release[1]);
     EXPECT_EQ(holder.wait().text, "held");
-    EXPECT_NE(otherHoldersOf(identity), ExclusiveAccess::OpenElsewhere);
+    // This process's own reading is not another's; a child's that only reads is not writing.
+    test::ChildProcess reader([&] {
+        const int fd = ::open(log.c_str(), O_RDONLY);
+        const std::string seen = std::to_string(static_cast<int>(otherWritersOf(identity)));
+        ::close(fd);
+        return fd < 0 ? std::string("not opened") : seen;
+    });
+    EXPECT_NE(reader.wait().text, std::to_string(static_cast<int>(ExclusiveAccess::OpenElsewhere)));
+    ::close(reading);
+    EXPECT_NE(otherWritersOf(identity), ExclusiveAccess::OpenElsewhere);
 }
 
 } // namespace

@@ -1,12 +1,16 @@
-#include "OtherHolders.h"
+#include "OtherWriters.h"
 
 #include "DirectoryListing.h"
 #include "RetryOnInterrupt.h"
+#include "UniqueDescriptor.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,9 +29,31 @@ bool isGone(int error) {
     return error == ENOENT || error == ESRCH;
 }
 
+// False only when the descriptor's fdinfo (in the folder of descriptor fdinfo) says it was opened
+// for reading alone.
+bool mayWrite(int fdinfo, const std::string &descriptor) {
+    const UniqueDescriptor info(retryOnInterrupt([&] {
+        return ::openat(fdinfo, descriptor.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    }));
+    if (!info.isOpen())
+        return true;
+    char text[512];
+    const ssize_t length =
+        retryOnInterrupt([&] { return ::read(info.get(), text, sizeof text - 1); });
+    if (length <= 0)
+        return true;
+    text[length] = '\0';
+    // "flags:\t0100002": the open's flags, in octal.
+    const char *flags = std::strstr(text, "flags:");
+    if (flags == nullptr)
+        return true;
+    const unsigned long mode = std::strtoul(flags + 6, nullptr, 8);
+    return (mode & O_ACCMODE) != O_RDONLY;
+}
+
 } // namespace
 
-ExclusiveAccess otherHoldersOf(const FileIdentity &file, const std::string &processes) {
+ExclusiveAccess otherWritersOf(const FileIdentity &file, const std::string &processes) {
     DirectoryListing listing(processes);
     if (!listing.isOpen())
         return ExclusiveAccess::NotSupported;
@@ -41,6 +67,10 @@ ExclusiveAccess otherHoldersOf(const FileIdentity &file, const std::string &proc
         if (*process == self)
             continue;
         DirectoryListing descriptors(*process + "/fd", listing.descriptor());
+        const UniqueDescriptor fdinfo(retryOnInterrupt([&] {
+            return ::openat(listing.descriptor(), (*process + "/fdinfo").c_str(),
+                            O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        }));
         if (!descriptors.isOpen()) {
             everyOneRead = everyOneRead && isGone(descriptors.error());
             continue;
@@ -55,7 +85,8 @@ ExclusiveAccess otherHoldersOf(const FileIdentity &file, const std::string &proc
                 continue;
             }
             if (static_cast<std::uint64_t>(st.st_dev) == file.device &&
-                static_cast<std::uint64_t>(st.st_ino) == file.file)
+                static_cast<std::uint64_t>(st.st_ino) == file.file &&
+                mayWrite(fdinfo.get(), *descriptor))
                 return ExclusiveAccess::OpenElsewhere;
         }
         everyOneRead = everyOneRead && (descriptors.error() == 0 || isGone(descriptors.error()));
