@@ -23,15 +23,16 @@ namespace {
 // Thrown by the copy when a stop is requested.
 struct StopRequested {};
 
-// A program that opens the log for a moment (a second conversion finding it held, a check, a
-// desktop indexer) is waited for this many times this long before the log counts as open
-// elsewhere.
+// A program that opens the log for a moment (a second conversion finding it held, a logger that
+// opens it for every record) is waited for this many times this long before the log counts as
+// open elsewhere.
 constexpr int ExclusiveAttempts = 20;
 constexpr std::chrono::milliseconds ExclusiveWait{10};
 // How often the moves are tried again when a program tried to open the log during them.
 constexpr int MoveAttempts = 5;
 
-// Asks for the log to itself, waiting a little for a program that has it open for a moment.
+// Asks for the log to itself as far as writers go, waiting a little for a program that has it
+// open for a moment.
 ExclusiveAccess beginExclusive(File &log) {
     for (int attempt = 1;; ++attempt) {
         const ExclusiveAccess access = log.beginExclusive();
@@ -41,11 +42,17 @@ ExclusiveAccess beginExclusive(File &log) {
     }
 }
 
+EInOutError sharingViolation() {
+    return EInOutError::ofCode(IoErrorCode::SharingViolation);
+}
+
 } // namespace
 
 Conversion::Conversion(FileSystem &fileSystem, std::string logPath, std::string shownPath)
     : m_fileSystem(fileSystem), m_logPath(std::move(logPath)), m_shownPath(std::move(shownPath)),
-      m_backupPath(backupPathOf(m_logPath)), m_capabilities(fileSystem.capabilities()) {}
+      m_backupPath(backupPathOf(m_logPath)) {
+    m_facts.capabilities = fileSystem.capabilities();
+}
 
 Conversion::~Conversion() = default;
 
@@ -58,29 +65,29 @@ CorrectionResult Conversion::run(const ShowMessage &showMessage) {
     return finish(showMessage);
 }
 
-// Nothing is deleted, moved or created unless the log is a regular file that this conversion
-// holds and may move, no other conversion holds the backup, and the backup is not the log itself.
 void Conversion::holdLog() {
-    m_heldFolder = m_fileSystem.holdFolderOf(m_logPath);
+    holdFolder();
     openLog();
-    lookAtBackup();
+    const Surroundings around = lookAround();
+    refuse(around);
+    // From here on, the conversion changes names; whatever ends it gives back what it took.
     try {
-        refuseOtherHolders();
-        // A folder whose entries cannot be made durable is found before anything is changed.
-        try {
-            m_heldFolder->sync();
-        } catch (const EInOutError &error) {
-            // A folder that may be written but not read (mode 0300) is the folder's refusal.
-            if (error.code() == IoErrorCode::AccessDenied)
-                throw error.concerning(folderOf(m_logPath));
-            throw;
-        }
-        Leftovers(*m_heldFolder, m_logPath).remove(m_logIdentity, m_olderBackup || m_backupIsLog);
+        tidyUp(around);
         // From here on, a change of the log is another program's.
         m_snapshot = LogSnapshot(m_logIdentity, m_log->stamp());
         createCorrected();
     } catch (...) {
-        restoreSecondName();
+        abandon();
+        throw;
+    }
+}
+
+void Conversion::holdFolder() {
+    try {
+        m_folder = m_fileSystem.holdFolderOf(m_logPath);
+    } catch (const EInOutError &error) {
+        if (error.code() == IoErrorCode::AccessDenied)
+            throw error.concerning(folderOf(m_logPath));
         throw;
     }
 }
@@ -89,15 +96,15 @@ void Conversion::holdLog() {
 // conversion holds its backup is being moved by that conversion right now.
 void Conversion::openLog() {
     try {
-        m_log = m_heldFolder->openLog(m_logPath);
+        m_log = m_folder->openLog(m_logPath);
     } catch (const EInOutError &error) {
         if (error.code() != IoErrorCode::FileNotFound)
             throw;
-        if (m_heldFolder->isHeld(m_backupPath))
-            throw EInOutError::ofCode(IoErrorCode::SharingViolation);
-        const bool hasBackup = m_heldFolder->fileExists(m_backupPath);
+        if (m_folder->isHeld(m_backupPath))
+            throw sharingViolation();
+        const bool hasBackup = m_folder->fileExists(m_backupPath);
         std::string leftText;
-        const std::vector<std::string> leftovers = Leftovers(*m_heldFolder, m_logPath).paths();
+        const std::vector<std::string> leftovers = Leftovers(*m_folder, m_logPath).paths();
         for (std::size_t i = 0; i < leftovers.size(); ++i) {
             leftText += i > 0       ? ", "
                         : hasBackup ? "; a conversion that was stopped left "
@@ -114,49 +121,66 @@ void Conversion::openLog() {
         throw EInOutError::inOwnWords(error.code(), error.message() + leftText,
                                       error.systemDescription());
     }
-    // A folder that lets only a file's owner move it (a sticky one) would refuse the moves
-    // half-way, and the second names made on the way could not go again.
-    if (!m_heldFolder->mayRemove(m_logPath))
-        throw EInOutError::ofCode(IoErrorCode::AccessDenied);
     m_logIdentity = m_log->identity();
 }
 
-void Conversion::lookAtBackup() {
+Conversion::Surroundings Conversion::lookAround() {
+    Surroundings around;
     // A failure to look at the backup is told as the backup's, not the log's.
-    const auto ofBackup = [&](auto call) {
-        try {
-            return call();
-        } catch (const EInOutError &error) {
-            restoreSecondName();
-            throw error.concerning(m_backupPath);
-        }
-    };
-    if (ofBackup([&] { return m_heldFolder->identityOf(m_backupPath); }) == m_logIdentity) {
+    const auto ofBackup = [&](auto call) { return asFailureOf(m_backupPath, call); };
+    const std::optional<FileIdentity> backup =
+        ofBackup([&] { return m_folder->identityOf(m_backupPath); });
+    if (backup == m_logIdentity) {
         // Two hard links of one file, as a move killed half-way leaves them, lose nothing when
         // the second goes; a symbolic link between them is refused, and so are two links where
         // a name of a file that is open cannot go at once (Windows).
-        if (m_heldFolder->identityOfName(m_backupPath) != m_heldFolder->identityOfName(m_logPath) ||
-            !m_capabilities.replacesOpenFiles || !m_heldFolder->remove(m_backupPath))
+        if (m_folder->identityOfName(m_backupPath) != m_folder->identityOfName(m_logPath) ||
+            !m_facts.capabilities.replacesOpenFiles)
             throw logIsItsBackup(m_backupPath);
-        m_backupIsLog = true;
+        around.backupIsLog = true;
+    } else if (ofBackup([&] { return m_folder->fileExists(m_backupPath); })) {
+        if (backup)
+            m_olderBackup = backup;
+        else
+            around.backupLeadsNowhere = true;
+    } else if (backup) {
+        around.backupIsNoFile = true;
+    } else if (!m_folder->identityOfName(m_backupPath)) {
+        around.spareToPutBack =
+            ofBackup([&] { return Leftovers(*m_folder, m_logPath).loneSpare(); });
     }
-    if (m_heldFolder->isHeld(m_backupPath)) {
-        restoreSecondName();
-        throw EInOutError::ofCode(IoErrorCode::SharingViolation);
+    around.leftovers = Leftovers(*m_folder, m_logPath)
+                           .removable(m_logIdentity, m_olderBackup || around.backupIsLog);
+    return around;
+}
+
+// Nothing is deleted, moved or created unless the log is a regular file that this conversion
+// holds and may move, nobody writes it, no other conversion holds the backup, the backup is not
+// the log itself, and the folder would take every step.
+void Conversion::refuse(const Surroundings &around) {
+    // A folder that lets only a file's owner move it (a sticky one) would refuse the moves
+    // half-way, and the second names made on the way could not go again.
+    if (!m_folder->mayRemove(m_logPath))
+        throw EInOutError::ofCode(IoErrorCode::AccessDenied);
+    // (A backup that is a second name of the log is held by this conversion itself.)
+    if (!around.backupIsLog && m_folder->isHeld(m_backupPath))
+        throw sharingViolation();
+    m_folder->checkChangeable();
+    refuseOtherWriters();
+    // A folder whose entries cannot be made durable is found before anything is changed.
+    try {
+        m_folder->sync();
+    } catch (const EInOutError &error) {
+        // A folder that may be written but not read (mode 0300) is the folder's refusal.
+        if (error.code() == IoErrorCode::AccessDenied)
+            throw error.concerning(m_folder->path());
+        throw;
     }
-    bool hasOlderBackup = ofBackup([&] { return m_heldFolder->fileExists(m_backupPath); });
-    if (!hasOlderBackup && !m_backupIsLog && !m_heldFolder->identityOfName(m_backupPath)) {
-        ofBackup([&] { Leftovers(*m_heldFolder, m_logPath).putBackOlderBackup(m_backupPath); });
-        hasOlderBackup = ofBackup([&] { return m_heldFolder->fileExists(m_backupPath); });
-    }
-    if (hasOlderBackup)
-        m_olderBackup = ofBackup([&] { return m_heldFolder->identityOf(m_backupPath); });
-    // Something that is not a file at the backup path (a folder) cannot be replaced by the log.
-    // Linking the log there fails as moving it would, with the system's own words.
-    if (!m_olderBackup && !m_backupIsLog &&
-        ofBackup([&] { return m_heldFolder->identityOf(m_backupPath); })) {
+    // Something that is not a file at the backup path cannot be replaced by the log. Linking the
+    // log there fails as moving it would, with the system's own words.
+    if (around.backupIsNoFile) {
         try {
-            m_heldFolder->link(m_logPath, m_backupPath);
+            m_folder->link(m_logPath, m_backupPath);
         } catch (const EInOutError &error) {
             if (error.code() == IoErrorCode::AlreadyExists)
                 throw;
@@ -165,34 +189,55 @@ void Conversion::lookAtBackup() {
             throw error.concerning(m_backupPath);
         }
         // Gone meanwhile: the link is a second name of the log, and goes again.
-        m_heldFolder->remove(m_backupPath);
+        if (m_folder->identityOfName(m_backupPath) == m_folder->identityOfName(m_logPath))
+            m_folder->remove(m_backupPath);
     }
 }
 
-void Conversion::refuseOtherHolders() {
-    // Refused at once when another program has the log open: it may be writing it.
+void Conversion::refuseOtherWriters() {
+    // Refused at once when another program has the log open for writing: it may be writing it.
     const ExclusiveAccess access = beginExclusive(*m_log);
     if (access == ExclusiveAccess::OpenElsewhere)
-        throw EInOutError::ofCode(IoErrorCode::SharingViolation);
-    m_otherHoldersUnknown = access == ExclusiveAccess::NotSupported;
+        throw sharingViolation();
+    m_otherWritersUnknown = access == ExclusiveAccess::NotSupported;
     m_log->endExclusive();
+}
+
+void Conversion::tidyUp(const Surroundings &around) {
+    if (around.backupIsLog) {
+        // Still the same entry as the log's, right before it goes.
+        if (m_folder->identityOfName(m_backupPath) != m_folder->identityOfName(m_logPath) ||
+            !m_folder->remove(m_backupPath))
+            throw logIsItsBackup(m_backupPath);
+        m_backupIsLog = true;
+    } else if (around.backupLeadsNowhere) {
+        // A link that leads nowhere holds nothing: it goes, unless it leads somewhere by now.
+        if (m_folder->identityOf(m_backupPath) || !m_folder->remove(m_backupPath))
+            throw sharingViolation();
+    }
+    Leftovers leftovers(*m_folder, m_logPath);
+    if (around.spareToPutBack && leftovers.putBack(*around.spareToPutBack, m_backupPath))
+        m_olderBackup = m_folder->identityOf(m_backupPath);
+    leftovers.remove(around.leftovers, m_logIdentity);
 }
 
 // Without a name where the system has such files, so that a kill leaves nothing; else under a
 // free temporary name, never touching a name that exists.
 void Conversion::createCorrected() {
-    if (m_capabilities.unnamedFiles) {
+    if (m_facts.capabilities.unnamedFiles) {
         try {
-            m_corrected = m_heldFolder->createUnnamed();
+            m_corrected = m_folder->createUnnamed();
+            m_correctedIdentity = m_corrected->identity();
             return;
         } catch (const EInOutError &error) {
             if (error.code() != IoErrorCode::NotSupported)
                 throw;
-            m_capabilities.unnamedFiles = false;
+            m_facts.capabilities.unnamedFiles = false;
         }
     }
     m_correctedPath = underFreeTemporaryName(
-        m_logPath, [&](const std::string &path) { m_corrected = m_heldFolder->createNew(path); });
+        m_logPath, [&](const std::string &path) { m_corrected = m_folder->createNew(path); });
+    m_correctedIdentity = m_corrected->identity();
 }
 
 void Conversion::nameCorrected() {
@@ -220,8 +265,7 @@ std::optional<CorrectionResult> Conversion::copy(const ShowMessage &showMessage)
         m_corrected->flush();
         return std::nullopt;
     } catch (const StopRequested &) {
-        discardCorrected();
-        restoreSecondName();
+        abandon();
         return CorrectionResult{CorrectionOutcome::Stopped, nullptr};
     } catch (...) {
         std::exception_ptr failure = std::current_exception();
@@ -234,14 +278,12 @@ std::optional<CorrectionResult> Conversion::copy(const ShowMessage &showMessage)
             if (error.code() == IoErrorCode::ReadBeyondEndOfFile) {
                 bestEffort([&] {
                     if (!m_snapshot.unwrittenSince(m_log->stamp()))
-                        failure = std::make_exception_ptr(
-                            EInOutError::ofCode(IoErrorCode::SharingViolation));
+                        failure = std::make_exception_ptr(sharingViolation());
                 });
             }
         } catch (...) {
         }
-        discardCorrected();
-        restoreSecondName();
+        abandon();
         closeQuietly(*m_log);
         showMessage("Error!");
         return CorrectionResult{CorrectionOutcome::CopyFailed, failure};
@@ -250,15 +292,15 @@ std::optional<CorrectionResult> Conversion::copy(const ShowMessage &showMessage)
 
 void Conversion::checkBeforeMoves() {
     if (beginExclusive(*m_log) == ExclusiveAccess::OpenElsewhere)
-        throw EInOutError::ofCode(IoErrorCode::SharingViolation);
+        throw sharingViolation();
     // Written by another program since it was read, or moved away from its path.
     if (!m_snapshot.unwrittenSince(m_log->stamp()) ||
-        m_heldFolder->identityOf(m_logPath) != m_logIdentity)
-        throw EInOutError::ofCode(IoErrorCode::SharingViolation);
+        m_folder->identityOf(m_logPath) != m_logIdentity)
+        throw sharingViolation();
     // A conversion of the backup itself may have begun since this one looked; the file it holds
     // is not this one's to replace.
-    if (m_heldFolder->isHeld(m_backupPath))
-        throw EInOutError::ofCode(IoErrorCode::SharingViolation);
+    if (m_folder->isHeld(m_backupPath))
+        throw sharingViolation();
 }
 
 std::optional<CorrectionResult> Conversion::replace() {
@@ -268,49 +310,63 @@ std::optional<CorrectionResult> Conversion::replace() {
         for (int attempt = 1;; ++attempt) {
             // The last point at which a stop leaves no trace.
             if (stopRequest() != 0) {
-                discardCorrected();
-                restoreSecondName();
+                abandon();
                 return CorrectionResult{CorrectionOutcome::Stopped, nullptr};
             }
             checkBeforeMoves();
             nameCorrected();
-            ReplacementRun run(*m_heldFolder, *m_log, *m_corrected,
+            m_facts.hasOlderBackup = m_olderBackup.has_value();
+            ReplacementRun run(*m_folder, *m_log, *m_corrected,
                                {m_logPath, m_backupPath, m_correctedPath, m_olderBackup},
                                m_snapshot);
-            bool done = false;
-            try {
-                done = runPlan(run);
-            } catch (...) {
-                m_logOpen = run.logOpen();
-                throw;
-            }
-            m_logOpen = run.logOpen();
-            if (done)
+            if (runPlan(run)) {
+                m_leftBehind = run.leftBehind();
                 return std::nullopt;
+            }
             if (attempt >= MoveAttempts)
-                throw EInOutError::ofCode(IoErrorCode::SharingViolation);
+                throw sharingViolation();
             std::this_thread::sleep_for(ExclusiveWait);
         }
-    } catch (...) {
-        if (m_logOpen)
+    } catch (const EInOutError &failure) {
+        if (m_log->isOpen())
             m_log->endExclusive();
-        discardCorrected();
-        restoreSecondName();
+        if (const std::optional<std::string> left = abandon())
+            throw failure.withLeftAt(*left);
+        throw;
+    } catch (...) {
+        if (m_log->isOpen())
+            m_log->endExclusive();
+        abandon();
         throw;
     }
 }
 
-// The plan is chosen again, with nothing changed on the disk, when the file system turns out
-// unable to do what its system can (hard links, an exchange of names).
 bool Conversion::runPlan(ReplacementRun &run) {
+    using Result = ReplacementRun::Result;
     for (;;) {
-        try {
-            return run.run(ReplacementPlan::choose(m_capabilities, m_olderBackup.has_value()));
-        } catch (const NoHardLinks &) {
-            m_capabilities.hardLinks = false;
-        } catch (const NoExchange &) {
-            m_capabilities.exchange = false;
+        const PlanFacts before = m_facts;
+        switch (run.run(ReplacementPlan::choose(m_facts))) {
+        case Result::Done:
+            return true;
+        case Result::Disturbed:
+            return false;
+        case Result::NoHardLinks:
+            m_facts.capabilities.hardLinks = false;
+            break;
+        case Result::LinkIdentitiesDiffer:
+            m_facts.capabilities.linkIdentities = false;
+            break;
+        case Result::NoExchange:
+            m_facts.capabilities.exchange = false;
+            break;
+        case Result::OlderBackupNotLinkable:
+            m_facts.olderBackupLinks = false;
+            break;
         }
+        // Each fallback takes away a step that the next plan does not have, so this ends; a
+        // plan that asked for one it did not take is a fault of this code, not of the disk.
+        if (m_facts == before)
+            throw EInOutError::ofCode(IoErrorCode::GeneralFailure);
     }
 }
 
@@ -320,31 +376,50 @@ CorrectionResult Conversion::finish(const ShowMessage &showMessage) {
     closeQuietly(*m_log);
     closeQuietly(*m_corrected);
     showMessage("All right!");
-    CorrectionResult result{CorrectionOutcome::AllRight, nullptr, m_otherHoldersUnknown};
+    CorrectionResult result{CorrectionOutcome::AllRight, nullptr, m_otherWritersUnknown};
     if (m_logPath != m_shownPath)
         result.convertedPath = m_logPath;
+    result.leftBehind = m_leftBehind;
     return result;
 }
 
-void Conversion::discardCorrected() noexcept {
-    // Closed first, as Windows deletes no file that is open. Only the temporary name goes: where
-    // the corrected log could not be taken back from the log's path, it stays there.
-    if (m_correctedPath.empty()) {
+std::optional<std::string> Conversion::abandon() noexcept {
+    std::optional<std::string> left;
+    if (m_corrected) {
+        std::optional<FileIdentity> corrected = m_correctedIdentity;
+        if (!corrected && m_corrected->isOpen())
+            bestEffort([&] { corrected = m_corrected->identity(); });
+        // Closed first, as Windows deletes no file that is open. The name goes only while it
+        // leads to the corrected log, or to the log where the log has another name as well (an
+        // exchange that could not be undone); another program's file put there meanwhile stays,
+        // and is told.
         closeQuietly(*m_corrected);
-        return;
+        if (!m_correctedPath.empty()) {
+            bestEffort([&] {
+                if (!m_folder->identityOfName(m_correctedPath))
+                    return;
+                const std::optional<FileIdentity> at = m_folder->identityOf(m_correctedPath);
+                const bool logElsewhere =
+                    at == m_logIdentity && (m_folder->identityOf(m_logPath) == m_logIdentity ||
+                                            m_folder->identityOf(m_backupPath) == m_logIdentity);
+                if (!at || (at != corrected && !logElsewhere) || !m_folder->remove(m_correctedPath))
+                    left = m_correctedPath;
+            });
+        }
     }
-    closeQuietly(*m_corrected);
-    m_heldFolder->remove(m_correctedPath);
+    restoreSecondName();
+    return left;
 }
 
 void Conversion::restoreSecondName() noexcept {
     if (!m_backupIsLog)
         return;
     bestEffort([&] {
-        if (m_logOpen)
+        if (m_log->isOpen())
             m_log->linkTo(m_backupPath);
-        else if (m_heldFolder->identityOf(m_logPath) == m_logIdentity)
-            m_heldFolder->link(m_logPath, m_backupPath);
+        else if (m_folder->identityOf(m_logPath) == m_logIdentity)
+            m_folder->link(m_logPath, m_backupPath);
+        m_backupIsLog = false;
     });
 }
 

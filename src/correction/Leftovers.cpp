@@ -1,5 +1,7 @@
 #include "Leftovers.h"
 
+#include "EInOutError.h"
+#include "IoErrorCode.h"
 #include "LogPath.h"
 
 #include <algorithm>
@@ -22,27 +24,48 @@ std::vector<std::string> Leftovers::paths() {
 }
 
 bool Leftovers::isOwnUnheld(const std::string &path) {
-    return m_folder.isOwnRegularFile(path) && !m_folder.isHeld(path) &&
-           m_folder.mayRemove(path);
+    return m_folder.isOwnRegularFile(path) && !m_folder.isHeld(path) && m_folder.mayRemove(path);
 }
 
-void Leftovers::putBackOlderBackup(const std::string &backupPath) {
+std::optional<std::string> Leftovers::loneSpare() {
     std::vector<std::string> spares;
     for (const std::string &path : m_folder.pathsStartingWith(m_logPath + ".~-")) {
         if (isSparePathOf(m_logPath, path))
             spares.push_back(path);
     }
     if (spares.size() != 1 || !isOwnUnheld(spares.front()))
-        return;
-    // Refuses a backup path that is taken meanwhile: nothing is replaced.
-    m_folder.rename(spares.front(), backupPath);
-    m_folder.sync();
+        return std::nullopt;
+    return spares.front();
 }
 
-void Leftovers::remove(const FileIdentity &logIdentity, bool hasBackup) {
+std::vector<std::string> Leftovers::removable(const FileIdentity &logIdentity, bool hasBackup) {
+    std::vector<std::string> removable;
     for (const std::string &path : paths()) {
         if (isSparePathOf(m_logPath, path) && !hasBackup)
             continue;
+        if (m_folder.identityOfName(path) == logIdentity || isOwnUnheld(path))
+            removable.push_back(path);
+    }
+    return removable;
+}
+
+bool Leftovers::putBack(const std::string &spare, const std::string &backupPath) {
+    try {
+        // Refuses a backup path that is taken meanwhile: nothing is replaced.
+        m_folder.rename(spare, backupPath);
+    } catch (const EInOutError &error) {
+        if (error.code() == IoErrorCode::AlreadyExists || error.code() == IoErrorCode::FileNotFound)
+            return false;
+        throw;
+    }
+    m_folder.sync();
+    return true;
+}
+
+void Leftovers::remove(const std::vector<std::string> &paths, const FileIdentity &logIdentity) {
+    for (const std::string &path : paths) {
+        // Looked at again right before: another program may have put a file of its own there
+        // since.
         if (m_folder.identityOfName(path) == logIdentity || isOwnUnheld(path))
             m_folder.remove(path);
     }

@@ -33,6 +33,14 @@ std::string olderBackupNowAtText(const std::string &shownPath) {
     return ". The older backup could not be put back and is now at " + shownPath;
 }
 
+std::string leftAtText(const std::vector<std::string> &shownPaths) {
+    std::string text = shownPaths.size() == 1 ? ". A temporary file is left at "
+                                              : ". Temporary files are left at ";
+    for (std::size_t i = 0; i < shownPaths.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == shownPaths.size() ? " and " : ", ") + shownPaths[i];
+    return text;
+}
+
 std::string failureReportText(const EInOutError &failure, const FailureReportStyle &style) {
     const auto show = [&](const std::string &path) {
         return style.showPath && !path.empty() ? style.showPath(path) : path;
@@ -56,6 +64,13 @@ std::string failureReportText(const EInOutError &failure, const FailureReportSty
     if (!failure.logNowAt().empty()) {
         text += logNowAtText(show(failure.logNowAt()));
         windowText += logNowAtText(failure.logNowAt());
+    }
+    if (!failure.leftAt().empty()) {
+        std::vector<std::string> shown;
+        for (const std::string &path : failure.leftAt())
+            shown.push_back(show(path));
+        text += leftAtText(shown);
+        windowText += leftAtText(failure.leftAt());
     }
     // The period follows the text as a window shows it: a shown path or the system's words
     // do not change whether it has one.

@@ -3,6 +3,7 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace zentu {
 
@@ -37,6 +38,10 @@ std::string logNowAtText(const std::string &shownPath);
 
 // What follows the message of a failure that left the older backup away from the backup path.
 std::string olderBackupNowAtText(const std::string &shownPath);
+
+// What follows the message of a failure that left temporary names it could not remove, at
+// shownPaths.
+std::string leftAtText(const std::vector<std::string> &shownPaths);
 
 // The text a failure report shows for failure, made from its parts: its message, the file it
 // concerns when that is not the log ("File access denied for cq.log.old"), the system's words

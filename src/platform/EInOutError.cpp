@@ -71,6 +71,12 @@ EInOutError EInOutError::withOlderBackupNowAt(const std::string &path) const {
     return moved;
 }
 
+EInOutError EInOutError::withLeftAt(const std::string &path) const {
+    EInOutError left(*this);
+    left.m_leftAt.push_back(path);
+    return left;
+}
+
 EInOutError EInOutError::withSystemWordsNamingCause() const {
     EInOutError named(*this);
     named.m_systemWordsNameCause = true;

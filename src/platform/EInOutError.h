@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace zentu {
 
@@ -58,6 +59,11 @@ public:
     EInOutError concerning(const std::string &path) const;
     // The same failure, which left the older backup at path.
     EInOutError withOlderBackupNowAt(const std::string &path) const;
+    // Temporary names the failure left that could not go (a second name of the log, another
+    // program's file at a name of the conversion's), in the order they were added.
+    const std::vector<std::string> &leftAt() const noexcept { return m_leftAt; }
+    // The same failure, which also left the temporary name path.
+    EInOutError withLeftAt(const std::string &path) const;
     // The same failure, whose system words name its cause (see systemWordsNameCause).
     EInOutError withSystemWordsNamingCause() const;
 
@@ -76,6 +82,7 @@ private:
     std::string m_logNowAt;
     std::string m_concerns;
     std::string m_olderBackupNowAt;
+    std::vector<std::string> m_leftAt;
     bool m_systemWordsNameCause = false;
 };
 

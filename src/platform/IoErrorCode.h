@@ -25,6 +25,7 @@ inline constexpr int AlreadyExists = 183;
 inline constexpr int FilenameTooLong = 206;
 inline constexpr int FileTooLarge = 223;
 inline constexpr int DeviceIoError = 1117;
+inline constexpr int TooManyLinks = 1142;
 inline constexpr int CantResolveFilename = 1921;
 
 } // namespace zentu::IoErrorCode

@@ -53,10 +53,17 @@ bool isTemporary(const std::string &path, const Scene &scene) {
     return path.starts_with(scene.log + ".~");
 }
 
+// The failure of the log's own second name that the system gives for a link it will not make
+// (code 5): the conversion moves the log instead.
+bool refusesLinkOfLog(const FailingFileSystem::Operation &failed, const Scene &scene, int code) {
+    return failed.name == "linkTo" &&
+           failed.path.ends_with(scene.log.substr(scene.log.rfind('/'))) && code == 5;
+}
+
 // What the user must be told when operation failed is the only one to fail (last is the last
 // operation of a clean run): the report of runConversion, and for "Error!" the code of the
 // failure behind it.
-std::string expectedReport(const FailingFileSystem::Operation &failed, bool last,
+std::string expectedReport(const FailingFileSystem::Operation &failed, bool tidyingUp,
                            const Scene &scene, int code) {
     const std::string &name = failed.name;
     const std::string failure =
@@ -81,7 +88,12 @@ std::string expectedReport(const FailingFileSystem::Operation &failed, bool last
     const std::set<std::string> harmless{
         "fileExists", "isHeld",       "identityOfName", "pathsStartingWith",
         "remove",     "endExclusive", "close"};
-    if (harmless.count(name) || (name == "syncFolder" && last))
+    // Once the log is let go, what is left only tidies up.
+    if (harmless.count(name) || tidyingUp)
+        return "All right!";
+    // A log the system will not give a second name is moved instead, as on a file system
+    // without hard links.
+    if (refusesLinkOfLog(failed, scene, code))
         return "All right!";
     return failure;
 }
@@ -135,15 +147,20 @@ TEST_P(CorrectLogFileFaultTest, NeverLosesTheLog) {
         const bool unnamed = std::count(order.begin(), order.end(), "flush corrected") == 1;
         // The corrected log goes in place by an exchange where the system has one, which keeps
         // the log's displaced name until the end; else by a replace.
-        const bool exchanges = std::count(order.begin(), order.end(), "exchange temporary") == 1;
+        const bool exchanges = std::count(order.begin(), order.end(), "exchange temporary") == 2;
+        // The older backup goes to the log's second name by an exchange too, which keeps it there
+        // until the end; without an exchange it gets a spare name first and is replaced.
         std::vector<std::string> durable{
-            "syncFolder folder", "flush corrected",   "flush log",      "linkTo corrected",
-            "linkTo log",     "link backup",       "syncFolder folder", "replace temporary",
-            "syncFolder folder", "replace temporary", "syncFolder folder", "remove temporary",
+            "syncFolder folder",  "flush corrected",   "flush log",          "linkTo corrected",
+            "linkTo log",         "syncFolder folder", "exchange temporary", "syncFolder folder",
+            "exchange temporary", "syncFolder folder", "remove temporary",   "remove temporary",
             "syncFolder folder"};
-        if (exchanges) {
-            durable[9] = "exchange temporary";
-            durable.insert(durable.begin() + 11, "remove temporary");
+        if (!exchanges) {
+            durable = {"syncFolder folder", "flush corrected",   "flush log",
+                       "linkTo corrected",  "linkTo log",        "link backup",
+                       "syncFolder folder", "replace temporary", "syncFolder folder",
+                       "replace temporary", "syncFolder folder", "remove temporary",
+                       "syncFolder folder"};
         }
         if (!unnamed) {
             durable[1] = "flush temporary";
@@ -152,14 +169,29 @@ TEST_P(CorrectLogFileFaultTest, NeverLosesTheLog) {
         EXPECT_EQ(order, durable);
     }
     ASSERT_FALSE(clean.empty());
+    // The operation that lets the log go after the moves: every one after it only tidies up.
+    std::size_t lastLetGo = 0;
+    for (std::size_t i = 0; i < clean.size(); ++i) {
+        if (clean[i].name == "endExclusive")
+            lastLetGo = i + 1;
+    }
 
     for (std::size_t failAt = 1; failAt <= clean.size(); ++failAt) {
         Scene scene;
         std::string brokenAtSomeInstant;
+        const bool movesLog = refusesLinkOfLog(clean[failAt - 1], scene, sweep.code) && once;
         FailingFileSystem failing(systemFileSystem(), static_cast<int>(failAt), sweep.code,
                                   sweep.mode, [&](int) {
-                                      if (brokenAtSomeInstant.empty())
+                                      // Moved, the log is at one of its two names at every
+                                      // instant; linked, the promise holds for both names.
+                                      if (!brokenAtSomeInstant.empty())
+                                          return;
+                                      if (!movesLog)
                                           brokenAtSomeInstant = scene.brokenPromise();
+                                      else if (scene.contentAt(scene.log) != scene.original &&
+                                               scene.contentAt(scene.backup) != scene.original &&
+                                               scene.contentAt(scene.log) != scene.corrected())
+                                          brokenAtSomeInstant = "the log is lost";
                                   });
         const Conversion conversion = test::runConversion(scene.log, failing);
 
@@ -173,24 +205,29 @@ TEST_P(CorrectLogFileFaultTest, NeverLosesTheLog) {
 
         if (once) {
             EXPECT_EQ(reportOf(conversion),
-                      expectedReport(failed,
-                                     failAt == clean.size() || (failed.name == "syncFolder" &&
-                                                                failAt == clean.size() - 2),
-                                     scene, sweep.code));
+                      expectedReport(failed, failAt > lastLetGo, scene, sweep.code));
         }
 
         const std::optional<Bytes> atLog = Scene::contentOf(scene.log);
         const std::optional<Bytes> atBackup = Scene::contentOf(scene.backup);
         EXPECT_EQ(scene.brokenPromise(atLog, atBackup), "");
-        std::vector<std::string> temporaries;
-        for (const std::string &name : scene.dir.names()) {
-            if (isTemporary(scene.dir.file(name), scene))
-                temporaries.push_back(name);
-        }
+        // A temporary name is left only where its removal, or the look at it right before, was
+        // made to fail, and it is told.
         const bool removeMadeToFail =
-            std::any_of(operations.begin(), operations.end(),
-                        [](const auto &op) { return op.failed && op.name == "remove"; });
-        EXPECT_TRUE(temporaries.empty() || removeMadeToFail) << "a temporary file is left";
+            std::any_of(operations.begin(), operations.end(), [](const auto &op) {
+                return op.failed && (op.name == "remove" || op.name == "identityOf" ||
+                                     op.name == "identityOfName");
+            });
+        for (const std::string &name : scene.dir.names()) {
+            const std::string path = scene.dir.file(name);
+            if (!isTemporary(path, scene))
+                continue;
+            EXPECT_TRUE(removeMadeToFail) << name << " is left";
+            EXPECT_TRUE(
+                std::count(conversion.leftBehind.begin(), conversion.leftBehind.end(), path) == 1 ||
+                conversion.errorMessage.find(path) != std::string::npos || !once)
+                << name << " is left untold";
+        }
 
         if (conversion.outcome == CorrectionOutcome::AllRight) {
             EXPECT_EQ(conversion.messages, std::vector<std::string>{"All right!"});
@@ -377,9 +414,19 @@ TEST(CorrectLogFileNoLinksTest, EveryFailurePutsBackTheLogAndTheOldBackup) {
             EXPECT_EQ(test::readFile(scene.log), scene.original) << conversion.toString();
             EXPECT_EQ(test::readFile(scene.backup), scene.oldBackup) << conversion.toString();
         }
-        const bool removeFailed = failing.operations()[failAt - 1].name == "remove";
-        if (!removeFailed) {
-            EXPECT_EQ(scene.dir.names(), (std::vector<std::string>{"cq.log", "cq.log.old"}));
+        // A name left behind is one whose removal, or the look at it before, failed, and it is
+        // told.
+        for (const std::string &name : scene.dir.names()) {
+            const std::string path = scene.dir.file(name);
+            if (path == scene.log || path == scene.backup)
+                continue;
+            EXPECT_TRUE(
+                std::count(conversion.leftBehind.begin(), conversion.leftBehind.end(), path) == 1 ||
+                conversion.errorMessage.find(path) != std::string::npos)
+                << name << " is left untold";
+            const std::string failed = failing.operations()[failAt - 1].name;
+            EXPECT_TRUE(failed == "remove" || failed == "identityOf" || failed == "identityOfName")
+                << name << " is left after " << failed;
         }
     }
 }
@@ -409,15 +456,20 @@ TEST(CorrectLogFileSweepTest, ReachesEveryStepAndEveryUndoOfBothPlans) {
         std::set<std::string> steps; // of a clean run
         std::set<std::string> undos; // after a failure
     } plans[] = {
+        // With an exchange the older backup's name goes to the log by an exchange as well;
+        // without one it gets a spare name and is replaced.
         {"hard links",
          true,
-         {"linkTo log", "link backup", "replace temporary", intoPlace, "remove temporary",
-          "syncFolder folder"},
+         exchanges ? std::set<std::string>{"linkTo log", "exchange temporary", "remove temporary",
+                                           "syncFolder folder"}
+                   : std::set<std::string>{"linkTo log", "link backup", "replace temporary",
+                                           "remove temporary", "syncFolder folder"},
          // The older backup's name is given back, and the move into place is undone.
-         {"replace temporary", intoPlace}},
+         {exchanges ? "exchange temporary" : "replace temporary", intoPlace}},
         {"no hard links",
          false,
-         {"rename backup", "moveTo log", "rename temporary", "remove temporary", "syncFolder folder"},
+         {"rename backup", "moveTo log", "rename temporary", "remove temporary",
+          "syncFolder folder"},
          // The corrected log goes back to C, the log to LOG, the older backup to LOG.old.
          {"rename log", "moveTo backup", "rename temporary"}},
     };

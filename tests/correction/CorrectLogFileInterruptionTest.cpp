@@ -147,7 +147,8 @@ TEST(CorrectLogFileInterruptionTest, SecondConversionAtEveryOperation) {
 
 // Another program deletes the corrected log or puts a file of its own at its name, once it has
 // one and before it is in place: the conversion fails, saying so, and the log and the old
-// backup stay as they were; nothing is moved into place that the conversion did not write.
+// backup stay as they were; nothing is moved into place that the conversion did not write, and
+// the other program's file stays where it put it, told.
 TEST(CorrectLogFileInterruptionTest, CorrectedLogDeletedOrSwappedBeforeItIsInPlace) {
 #ifdef _WIN32
     GTEST_SKIP() << "Windows keeps the name of a deleted file while the conversion holds it open";
@@ -169,10 +170,23 @@ TEST(CorrectLogFileInterruptionTest, CorrectedLogDeletedOrSwappedBeforeItIsInPla
                     test::writeFile(scene.dir.file(name), Bytes(312, 0x66));
             }
         });
-        EXPECT_EQ(test::runConversion(scene.log, interrupting).toString(),
-                  "EInOutError 32: The corrected log was moved, replaced or deleted by another "
-                  "program before it was in place");
-        scene.expectUntouched();
+        const Conversion conversion = test::runConversion(scene.log, interrupting);
+        EXPECT_TRUE(conversion.toString().starts_with(
+            "EInOutError 32: I/O error 32: the corrected log was moved, replaced or deleted by "
+            "another program before it was in place"))
+            << conversion.toString();
+        std::vector<std::string> others;
+        for (const std::string &name : scene.dir.names()) {
+            if (name.starts_with("cq.log.~")) {
+                others.push_back(name);
+                EXPECT_EQ(test::readFile(scene.dir.file(name)), Bytes(312, 0x66));
+                EXPECT_NE(conversion.errorMessage.find(scene.dir.file(name)), std::string::npos)
+                    << conversion.errorMessage;
+            }
+        }
+        EXPECT_EQ(others.size(), swap ? 1u : 0u);
+        EXPECT_EQ(test::readFile(scene.log), scene.original);
+        EXPECT_EQ(test::readFile(scene.backup), scene.oldBackup);
     }
 }
 

@@ -381,7 +381,11 @@ TEST(CorrectLogFileReportTest, APlaceAReportGivesHoldsTheFile) {
                             ++placesLookedAt;
                             EXPECT_EQ(Scene::contentOf(olderBackupAt), scene.oldBackup) << message;
                         } else {
-                            EXPECT_TRUE(isSparePathOf(scene.log, olderBackupAt)) << message;
+                            // A spare name, or with an exchange the log's second name, which
+                            // the older backup takes over.
+                            EXPECT_TRUE(isSparePathOf(scene.log, olderBackupAt) ||
+                                        isTemporaryPathOf(scene.log, olderBackupAt))
+                                << message;
                         }
                     }
                     if (const std::string logAt =

@@ -22,6 +22,7 @@ Conversion runConversion(const std::string &path, FileSystem &fileSystem) {
             path, [&](const std::string &text) { conversion.messages.push_back(text); },
             fileSystem);
         conversion.outcome = result.outcome;
+        conversion.leftBehind = result.leftBehind;
         conversion.failure = result.failure;
         if (result.failure) {
             try {
@@ -39,6 +40,8 @@ Conversion runConversion(const std::string &path, FileSystem &fileSystem) {
             conversion.errorMessage += olderBackupNowAtText(error.olderBackupNowAt());
         if (!error.logNowAt().empty())
             conversion.errorMessage += logNowAtText(error.logNowAt());
+        if (!error.leftAt().empty())
+            conversion.errorMessage += leftAtText(error.leftAt());
     }
     return conversion;
 }

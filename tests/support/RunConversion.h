@@ -19,6 +19,8 @@ struct Conversion {
     std::optional<CorrectionOutcome> outcome;
     // The code of the EInOutError behind a CopyFailed outcome.
     std::optional<int> copyFailureCode;
+    // For AllRight: the temporary names the conversion could not remove, as it told them.
+    std::vector<std::string> leftBehind;
     // The EInOutError that left the call, or the failure behind a CopyFailed outcome, for a test
     // that shows it as a front end does (failureReportText).
     std::exception_ptr failure;

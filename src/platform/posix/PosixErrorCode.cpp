@@ -86,9 +86,10 @@ void throwErrno(int errnoValue) {
 }
 
 void throwLinkErrno(int errnoValue) {
-    if (errnoValue == EPERM || errnoValue == EMLINK || errnoValue == EOPNOTSUPP ||
-        errnoValue == ENOSYS)
+    if (errnoValue == EOPNOTSUPP || errnoValue == ENOSYS)
         throw EInOutError::ofCode(IoErrorCode::NotSupported, systemWordsForErrno(errnoValue));
+    if (errnoValue == EMLINK)
+        throw EInOutError::ofCode(IoErrorCode::TooManyLinks, systemWordsForErrno(errnoValue));
     throwErrno(errnoValue);
 }
 

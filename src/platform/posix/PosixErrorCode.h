@@ -15,9 +15,9 @@ int ioErrorCodeFromErrno(int errnoValue);
 // Raises EInOutError for the errno value, with the system's description of it.
 [[noreturn]] void throwErrno(int errnoValue);
 
-// Raises EInOutError for a failed hard link: where the file system has none for the file (FAT,
-// too many links already, or a file the system lets only its owner link), code 50, which tells
-// the caller to do without.
+// Raises EInOutError for a failed hard link: code 50 where the file system says it has none,
+// 1142 for a file with as many names as it may have, and as throwErrno does else: a link the
+// system refuses (EPERM) is code 5, which is what FAT through the kernel says too, for every link.
 [[noreturn]] void throwLinkErrno(int errnoValue);
 
 } // namespace zentu

@@ -90,6 +90,7 @@ FileSystemCapabilities PosixFileSystem::capabilities() {
     capabilities.hardLinks = true;
     capabilities.exchange = hasExchangeOfNames();
     capabilities.replacesOpenFiles = true;
+    capabilities.linkIdentities = true;
     return capabilities;
 }
 

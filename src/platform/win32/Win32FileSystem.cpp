@@ -184,6 +184,7 @@ FileSystemCapabilities Win32FileSystem::capabilities() {
     capabilities.hardLinks = true;
     capabilities.exchange = false;
     capabilities.replacesOpenFiles = false;
+    capabilities.linkIdentities = true;
     return capabilities;
 }
 
