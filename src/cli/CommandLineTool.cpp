@@ -147,6 +147,15 @@ bool CommandLineTool::convert(const std::string &log) {
                              result.convertedPath.empty() ? log : result.convertedPath)))
                       << std::endl;
             }
+            // Names the tidy-up could not remove are told, as a failure tells them.
+            if (!result.leftBehind.empty()) {
+                std::vector<std::string> shown;
+                for (const std::string &path : result.leftBehind)
+                    shown.push_back(quotedName(path));
+                m_out.flush();
+                m_err << name << ": " << failureReportText(leftAtText(shown).substr(2))
+                      << std::endl;
+            }
             break;
         case CorrectionOutcome::CopyFailed:
             reportFailure(log, result.failure);

@@ -65,8 +65,9 @@ bool Leftovers::putBack(const std::string &spare, const std::string &backupPath)
 void Leftovers::remove(const std::vector<std::string> &paths, const FileIdentity &logIdentity) {
     for (const std::string &path : paths) {
         // Looked at again right before: another program may have put a file of its own there
-        // since.
-        if (m_folder.identityOfName(path) == logIdentity || isOwnUnheld(path))
+        // since. A second name of the log goes only while the log has its own.
+        const bool secondName = m_folder.identityOfName(path) == logIdentity;
+        if (secondName ? m_folder.identityOfName(m_logPath) == logIdentity : isOwnUnheld(path))
             m_folder.remove(path);
     }
 }

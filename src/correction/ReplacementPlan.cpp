@@ -67,14 +67,14 @@ const char *ReplacementPlan::describe(PlanStep step) {
     case PlanStep::CheckCorrected:
         return "check that C leads to the corrected log";
     case PlanStep::ExchangeBackup:
-        return "exchange L and LOG.old, then check that L leads to the older backup (S from "
-               "then on)";
+        return "check that L leads to the log, exchange L and LOG.old, then check that they lead "
+               "to the older backup (S from then on) and the log";
     case PlanStep::CheckBackup:
-        return "check that LOG.old leads to the older backup";
+        return "check that LOG.old leads to the older backup and L to the log";
     case PlanStep::ReplaceBackup:
-        return "replace LOG.old by L";
+        return "replace LOG.old by L, then check that it leads to the log";
     case PlanStep::MoveLogLinkToBackup:
-        return "move L to LOG.old, which must be free";
+        return "move L to LOG.old, which must be free, then check that it leads to the log";
     case PlanStep::MoveLog:
         return "move the log from LOG to LOG.old, which must be free, then check that it moved "
                "the log";
@@ -83,9 +83,10 @@ const char *ReplacementPlan::describe(PlanStep step) {
     case PlanStep::CloseLog:
         return "close the log";
     case PlanStep::CheckLogInPlace:
-        return "check that LOG leads to the log";
+        return "check that LOG leads to the log and C to the corrected log";
     case PlanStep::ExchangeCorrected:
-        return "exchange C and LOG, then check that C leads to the log";
+        return "check that C leads to the corrected log, exchange C and LOG, then check that they "
+               "lead to the log and the corrected log";
     case PlanStep::ReplaceCorrected:
         return "replace LOG by C";
     case PlanStep::MoveCorrected:
@@ -93,11 +94,11 @@ const char *ReplacementPlan::describe(PlanStep step) {
     case PlanStep::CheckClosedLogUnwritten:
         return "open LOG.old and check that it is the log as it was read";
     case PlanStep::CheckCorrectedInPlace:
-        return "check that LOG leads to the corrected log";
+        return "check that LOG leads to the corrected log and LOG.old to the log";
     case PlanStep::EndExclusive:
         return "let the log go, undoing everything if another program wants it";
     case PlanStep::RemoveLogName:
-        return "remove C if it still leads to the log";
+        return "remove C if it still leads to the log and LOG.old does too";
     case PlanStep::RemoveSpare:
         return "remove S if it still leads to the older backup";
     }

@@ -68,10 +68,12 @@ struct PlanFacts {
 //    not put there. Where the system can exchange two names, LOG.old and LOG are replaced by an
 //    exchange, and the step looks at what it displaced: anything but what it must have been is
 //    another program's file, saved there meanwhile, and goes back at once. Every other step
-//    that replaces or removes a name looks at it right before: a program that replaces that
-//    name in the one system call between the look and the step loses its file (the window
-//    that remains where the system has no exchange: FAT, exFAT, ntfs-3g, sshfs, Windows). A
-//    step that puts a file at a free name refuses one that is taken meanwhile.
+//    that replaces or removes a name looks at it right before, and at the other name of the
+//    file it would take away: a program that replaces one of those names in the system call or
+//    two between the looks and the step loses its file, as no system removes or replaces a
+//    name only if it still leads to a file (the window that remains; where the system has no
+//    exchange, FAT, exFAT, ntfs-3g, sshfs and Windows, it is at LOG and LOG.old too). A step
+//    that puts a file at a free name refuses one that is taken meanwhile.
 class ReplacementPlan {
 public:
     static ReplacementPlan choose(const PlanFacts &facts);

@@ -211,6 +211,23 @@ void ReplacementRun::failedLinkOfLog(const EInOutError &failure, const std::stri
     throw failure.concerning(at);
 }
 
+// The first second name a conversion makes tells whether two names of one file show as one. A
+// name that shows as another file but has the log's size and times is the log (sshfs numbers
+// names, not files): the plan that moves the log is chosen, and the name goes by what it shows.
+// One that differs is another program's file, put there just now, and stays.
+void ReplacementRun::checkSecondName(const std::string &path, std::optional<FileIdentity> &shown) {
+    // What the name must show; the undo looks again before it takes the name away.
+    shown = m_snapshot.identity();
+    const std::optional<FileIdentity> now = m_folder.identityOf(path);
+    if (now == m_snapshot.identity())
+        return;
+    if (now && m_folder.openForReading(path)->stamp() == m_log.stamp()) {
+        shown = now;
+        throw Fallback{Result::LinkIdentitiesDiffer};
+    }
+    throw anotherProgramsDoing();
+}
+
 void ReplacementRun::linkLog() {
     try {
         m_logLink = underFreeTemporaryName(m_names.log,
@@ -221,11 +238,7 @@ void ReplacementRun::linkLog() {
         failedLinkOfLog(error, {});
     }
     m_snapshot.namesChanged();
-    // The first second name a conversion makes tells whether two names of one file show as one.
-    m_logLinkShown = m_snapshot.identity();
-    m_logLinkShown = m_folder.identityOf(m_logLink);
-    if (m_logLinkShown != m_snapshot.identity())
-        throw Fallback{Result::LinkIdentitiesDiffer};
+    checkSecondName(m_logLink, m_logLinkShown);
 }
 
 void ReplacementRun::linkLogAtBackup() {
@@ -235,10 +248,7 @@ void ReplacementRun::linkLogAtBackup() {
         failedLinkOfLog(error, m_names.backup);
     }
     m_snapshot.namesChanged();
-    m_backupShown = m_snapshot.identity();
-    m_backupShown = m_folder.identityOf(m_names.backup);
-    if (m_backupShown != m_snapshot.identity())
-        throw Fallback{Result::LinkIdentitiesDiffer};
+    checkSecondName(m_names.backup, m_backupShown);
 }
 
 void ReplacementRun::linkOlderBackup() {
@@ -280,9 +290,13 @@ void ReplacementRun::checkCorrected() {
 }
 
 // The exchange keeps what it displaced under L. That must be the older backup: anything else is
-// another program's file, saved at LOG.old since the backup was looked at, and goes back at once.
+// another program's file, saved at LOG.old since it was looked at, and goes back at once by the
+// same exchange, as long as LOG.old still holds the log. A file saved at LOG.old after the
+// exchange stays where it was saved.
 void ReplacementRun::exchangeBackup() {
     const ReplacementNames &n = m_names;
+    if (m_folder.identityOf(m_logLink) != m_snapshot.identity())
+        throw anotherProgramsDoing();
     try {
         m_folder.exchange(m_logLink, n.backup);
     } catch (const EInOutError &error) {
@@ -291,30 +305,43 @@ void ReplacementRun::exchangeBackup() {
         throw error.concerning(n.backup);
     }
     m_spare = std::exchange(m_logLink, {});
-    if (m_folder.identityOf(m_spare) == n.olderBackup)
+    // What was displaced first, at once; then what was put at LOG.old.
+    const bool displacedOlderBackup = m_folder.identityOf(m_spare) == n.olderBackup;
+    const bool logAtBackup = m_folder.identityOf(n.backup) == m_snapshot.identity();
+    if (displacedOlderBackup && logAtBackup)
         return;
-    bestEffort([&] {
-        if (leadsTo(n.backup, m_snapshot.identity())) {
+    if (logAtBackup && !displacedOlderBackup) {
+        bestEffort([&] {
             m_folder.exchange(m_spare, n.backup);
             m_logLink = std::exchange(m_spare, {});
-        }
-    });
+        });
+    }
     throw anotherProgramsDoing();
 }
 
+// Right before the step that replaces LOG.old by L: both still lead where they should.
 void ReplacementRun::checkBackup() {
-    if (m_folder.identityOf(m_names.backup) != m_names.olderBackup)
+    if (m_folder.identityOf(m_names.backup) != m_names.olderBackup ||
+        m_folder.identityOf(m_logLink) != m_snapshot.identity())
         throw anotherProgramsDoing();
 }
 
 void ReplacementRun::replaceBackup() {
     asFailureOf(m_names.backup, [&] { m_folder.replace(m_logLink, m_names.backup); });
     m_logLink.clear();
+    // What went to LOG.old is another program's file if it saved one at L in the one call since
+    // the look: the older backup is still at S, and the log at LOG.
+    if (m_folder.identityOf(m_names.backup) != m_snapshot.identity())
+        throw anotherProgramsDoing();
 }
 
 void ReplacementRun::moveLogLinkToBackup() {
+    if (m_folder.identityOf(m_logLink) != m_snapshot.identity())
+        throw anotherProgramsDoing();
     atFreeName(m_names.backup, [&] { m_folder.rename(m_logLink, m_names.backup); });
     m_logLink.clear();
+    if (m_folder.identityOf(m_names.backup) != m_snapshot.identity())
+        throw anotherProgramsDoing();
 }
 
 void ReplacementRun::moveLog() {
@@ -342,16 +369,21 @@ void ReplacementRun::closeLog() {
     closeQuietly(m_log);
 }
 
-// Right before the step that replaces LOG: a new version saved at LOG up to here is seen.
+// Right before the step that replaces LOG by C: a new version saved at LOG up to here is seen,
+// and C must still be the corrected log.
 void ReplacementRun::checkLogInPlace() {
     if (m_folder.identityOf(m_names.log) != m_snapshot.identity())
         throw anotherProgramsDoing();
+    checkCorrected();
 }
 
 // The exchange keeps what it displaced under C. That must be the log: anything else is another
-// program's file, saved at LOG since the log was checked, and goes back at once.
+// program's file, saved at LOG since the log was checked, and goes back at once by the same
+// exchange, as long as LOG still holds the corrected log. A file saved at LOG after the exchange
+// stays where it was saved.
 void ReplacementRun::exchangeCorrected() {
     const ReplacementNames &n = m_names;
+    checkCorrected();
     try {
         m_folder.exchange(n.corrected, n.log);
     } catch (const EInOutError &error) {
@@ -359,12 +391,13 @@ void ReplacementRun::exchangeCorrected() {
             throw Fallback{Result::NoExchange};
         throw;
     }
-    if (m_folder.identityOf(n.corrected) == m_snapshot.identity())
+    // What was displaced first, at once; then what was put at LOG.
+    const bool displacedLog = m_folder.identityOf(n.corrected) == m_snapshot.identity();
+    const bool correctedInPlace = m_folder.identityOf(n.log) == m_correctedIdentity;
+    if (displacedLog && correctedInPlace)
         return;
-    bestEffort([&] {
-        if (leadsTo(n.log, m_correctedIdentity))
-            m_folder.exchange(n.corrected, n.log);
-    });
+    if (correctedInPlace && !displacedLog)
+        bestEffort([&] { m_folder.exchange(n.corrected, n.log); });
     throw anotherProgramsDoing();
 }
 
@@ -384,10 +417,14 @@ void ReplacementRun::checkClosedLogUnwritten() {
         throw anotherProgramsDoing();
 }
 
+// The last look before the log is let go: "All right!" only with the corrected log at LOG and
+// the log at LOG.old.
 void ReplacementRun::checkCorrectedInPlace() {
     if (m_folder.identityOf(m_names.log) != m_correctedIdentity)
         throw anotherProgramsDoing(
             "the corrected log was replaced by another program as it was put in place");
+    if (m_folder.identityOf(m_names.backup) != m_snapshot.identity())
+        throw anotherProgramsDoing();
 }
 
 void ReplacementRun::removeIfLeadsTo(const std::string &path,
@@ -399,8 +436,17 @@ void ReplacementRun::removeIfLeadsTo(const std::string &path,
         m_leftBehind.push_back(path);
 }
 
+// Only while LOG.old still holds the log as well: one that another program saved over since the
+// last look leaves the log at C, told.
 void ReplacementRun::removeLogName() {
-    removeIfLeadsTo(m_names.corrected, m_snapshot.identity());
+    const std::string &name = m_names.corrected;
+    const std::optional<FileIdentity> log = m_snapshot.identity();
+    // The look at C comes last, right before the removal; a save over LOG.old after the last
+    // look before the log was let go replaces the backup, which is that program's to do.
+    if (leadsTo(m_names.backup, log) && at(name, log) == Answer::Yes && m_folder.remove(name))
+        return;
+    if (!isFree(name))
+        m_leftBehind.push_back(name);
 }
 
 void ReplacementRun::removeSpare() {
@@ -439,14 +485,18 @@ void ReplacementRun::undo() noexcept {
 }
 
 void ReplacementRun::undoLinkLog() {
-    if (leadsTo(m_logLink, m_logLinkShown) && m_folder.remove(m_logLink))
+    // A second name goes only while the log has its first; that look comes last, right before.
+    const std::optional<FileIdentity> log = m_snapshot.identity();
+    if (leadsTo(m_logLink, m_logLinkShown) &&
+        (leadsTo(m_names.log, log) || leadsTo(m_names.backup, log)) && m_folder.remove(m_logLink))
         m_logLink.clear();
 }
 
 void ReplacementRun::undoLinkLogAtBackup() {
     const ReplacementNames &n = m_names;
-    // Only while the log is at its own name may the backup's name lose it.
-    if (leadsTo(n.log, m_snapshot.identity()) && leadsTo(n.backup, m_backupShown))
+    // Only while the log is at its own name may the backup's name lose it; that look comes last,
+    // right before, as a new version saved at LOG is the likeliest change of all.
+    if (leadsTo(n.backup, m_backupShown) && leadsTo(n.log, m_snapshot.identity()))
         m_folder.remove(n.backup);
 }
 
@@ -471,9 +521,10 @@ void ReplacementRun::undoMoveOlderBackup() {
 void ReplacementRun::undoExchangeBackup() {
     const ReplacementNames &n = m_names;
     const std::optional<FileIdentity> log = m_snapshot.identity();
-    // Only once the log is back at its name may the backup's name lose it; S then holds what the
-    // exchange displaced from LOG.old.
-    if (m_spare.empty() || !leadsTo(n.log, log) || !leadsTo(n.backup, log) || leadsTo(m_spare, log))
+    // Only once the log is back at its name may the backup's name lose it, and only while S
+    // holds what the exchange displaced: a file another program saved there since stays.
+    if (m_spare.empty() || !leadsTo(n.log, log) || !leadsTo(n.backup, log) ||
+        !leadsTo(m_spare, n.olderBackup))
         return;
     m_folder.exchange(m_spare, n.backup);
     // Another program's file, put at either name just now, goes back where it was.
@@ -513,10 +564,9 @@ void ReplacementRun::undoMoveLog() {
 
 void ReplacementRun::undoExchangeCorrected() {
     const ReplacementNames &n = m_names;
-    // LOG keeps the corrected log only if the exchange is to stand; C holds whatever it
-    // displaced from LOG, the log or another program's new version, which goes back there.
-    if (!leadsTo(n.log, m_correctedIdentity) || isFree(n.corrected) ||
-        leadsTo(n.corrected, m_correctedIdentity))
+    // Only while LOG holds the corrected log and C the log the exchange displaced: a file
+    // another program saved at either since stays, and the failure says where the log is.
+    if (!leadsTo(n.log, m_correctedIdentity) || !leadsTo(n.corrected, m_snapshot.identity()))
         return;
     m_folder.exchange(n.corrected, n.log);
     // Another program's file, put at either name just now, goes back where it was.

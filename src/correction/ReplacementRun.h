@@ -101,6 +101,9 @@ private:
     bool letGo();
     // Undoes the journal, last step first, and keeps it for the failure's report; never throws.
     void undo() noexcept;
+    // Checks that path, a second name of the log just made, shows as the log, and sets shown to
+    // what it shows.
+    void checkSecondName(const std::string &path, std::optional<FileIdentity> &shown);
     // Where a failure to give the log a second name (at, for a name of its own) leaves the
     // plan: a log that cannot be linked is moved instead.
     void failedLinkOfLog(const EInOutError &failure, const std::string &at);
