@@ -12,6 +12,7 @@
 #include "ReplacementRun.h"
 #include "StopRequest.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <utility>
@@ -307,7 +308,7 @@ std::optional<CorrectionResult> Conversion::replace() {
     try {
         // The log is on the disk as it is before any name changes.
         m_log->flush();
-        for (int attempt = 1;; ++attempt) {
+        for (int attempt = 1;;) {
             // The last point at which a stop leaves no trace.
             if (stopRequest() != 0) {
                 abandon();
@@ -319,20 +320,45 @@ std::optional<CorrectionResult> Conversion::replace() {
             ReplacementRun run(*m_folder, *m_log, *m_corrected,
                                {m_logPath, m_backupPath, m_correctedPath, m_olderBackup},
                                m_snapshot);
-            if (runPlan(run)) {
-                m_leftBehind = run.leftBehind();
-                return std::nullopt;
+            const ReplacementRun::Result result = run.run(ReplacementPlan::choose(m_facts));
+            for (const std::string &path : run.leftBehind()) {
+                if (std::find(m_leftBehind.begin(), m_leftBehind.end(), path) == m_leftBehind.end())
+                    m_leftBehind.push_back(path);
             }
-            if (attempt >= MoveAttempts)
-                throw sharingViolation();
-            std::this_thread::sleep_for(ExclusiveWait);
+            if (result == ReplacementRun::Result::Done)
+                return std::nullopt;
+            if (result == ReplacementRun::Result::Disturbed) {
+                if (attempt++ >= MoveAttempts)
+                    throw sharingViolation();
+                std::this_thread::sleep_for(ExclusiveWait);
+                continue;
+            }
+            learn(result);
         }
     } catch (const EInOutError &failure) {
         if (m_log->isOpen())
             m_log->endExclusive();
+        EInOutError told = failure;
+        // What earlier attempts left, and the corrected log's name where it could not go; one of
+        // them is where the log is if another program took its name.
+        bestEffort([&] {
+            if (!told.logNowAt().empty() || m_folder->identityOf(m_logPath) == m_logIdentity)
+                return;
+            for (const std::string &path : m_leftBehind) {
+                if (m_folder->identityOf(path) == m_logIdentity) {
+                    told = told.withLogNowAt(path);
+                    return;
+                }
+            }
+        });
+        for (const std::string &path : m_leftBehind) {
+            if (path != told.logNowAt() &&
+                std::find(told.leftAt().begin(), told.leftAt().end(), path) == told.leftAt().end())
+                told = told.withLeftAt(path);
+        }
         if (const std::optional<std::string> left = abandon())
-            throw failure.withLeftAt(*left);
-        throw;
+            told = told.withLeftAt(*left);
+        throw told;
     } catch (...) {
         if (m_log->isOpen())
             m_log->endExclusive();
@@ -341,33 +367,30 @@ std::optional<CorrectionResult> Conversion::replace() {
     }
 }
 
-bool Conversion::runPlan(ReplacementRun &run) {
+// Each fallback takes away a step that the next plan does not have, so that the moves end; a
+// plan that asked for one it did not take is a fault of this code, not of the disk.
+void Conversion::learn(ReplacementRun::Result result) {
     using Result = ReplacementRun::Result;
-    for (;;) {
-        const PlanFacts before = m_facts;
-        switch (run.run(ReplacementPlan::choose(m_facts))) {
-        case Result::Done:
-            return true;
-        case Result::Disturbed:
-            return false;
-        case Result::NoHardLinks:
-            m_facts.capabilities.hardLinks = false;
-            break;
-        case Result::LinkIdentitiesDiffer:
-            m_facts.capabilities.linkIdentities = false;
-            break;
-        case Result::NoExchange:
-            m_facts.capabilities.exchange = false;
-            break;
-        case Result::OlderBackupNotLinkable:
-            m_facts.olderBackupLinks = false;
-            break;
-        }
-        // Each fallback takes away a step that the next plan does not have, so this ends; a
-        // plan that asked for one it did not take is a fault of this code, not of the disk.
-        if (m_facts == before)
-            throw EInOutError::ofCode(IoErrorCode::GeneralFailure);
+    const PlanFacts before = m_facts;
+    switch (result) {
+    case Result::Done:
+    case Result::Disturbed:
+        break;
+    case Result::NoHardLinks:
+        m_facts.capabilities.hardLinks = false;
+        break;
+    case Result::LinkIdentitiesDiffer:
+        m_facts.capabilities.linkIdentities = false;
+        break;
+    case Result::NoExchange:
+        m_facts.capabilities.exchange = false;
+        break;
+    case Result::OlderBackupNotLinkable:
+        m_facts.olderBackupLinks = false;
+        break;
     }
+    if (m_facts == before)
+        throw EInOutError::ofCode(IoErrorCode::GeneralFailure);
 }
 
 CorrectionResult Conversion::finish(const ShowMessage &showMessage) {

@@ -6,6 +6,7 @@
 #include "Folder.h"
 #include "LogSnapshot.h"
 #include "ReplacementPlan.h"
+#include "ReplacementRun.h"
 #include "ShowMessage.h"
 
 #include <memory>
@@ -15,7 +16,6 @@
 
 namespace zentu {
 
-class ReplacementRun;
 
 // One conversion of one log, phase by phase. Every name it touches is in the log's folder, held
 // from the start (Folder): a link on the way to it swapped meanwhile changes nothing of what it
@@ -103,10 +103,8 @@ private:
     // Checks, before an attempt at the moves, that the log is still the one read, at its path,
     // that nobody wrote it and that no other conversion holds the backup.
     void checkBeforeMoves();
-    // One attempt at the moves by the plan the facts allow, chosen again, with everything put
-    // back, for as long as the file system turns out unable to do what the plan needs. False
-    // when another program wanted the log meanwhile.
-    bool runPlan(ReplacementRun &run);
+    // What an attempt at the moves found the file system unable to do, for the next plan.
+    void learn(ReplacementRun::Result result);
     CorrectionResult finish(const ShowMessage &showMessage);
 
     // Lets the corrected log go after a failure or a stop, and the backup path get back the

@@ -83,7 +83,7 @@ const char *ReplacementPlan::describe(PlanStep step) {
     case PlanStep::CloseLog:
         return "close the log";
     case PlanStep::CheckLogInPlace:
-        return "check that LOG leads to the log and C to the corrected log";
+        return "check that C leads to the corrected log, and LOG.old and LOG to the log";
     case PlanStep::ExchangeCorrected:
         return "check that C leads to the corrected log, exchange C and LOG, then check that they "
                "lead to the log and the corrected log";

@@ -69,6 +69,16 @@ bool ReplacementRun::took(std::initializer_list<PlanStep> steps) const {
     });
 }
 
+std::vector<std::string> ReplacementRun::leftNames() const {
+    std::vector<std::string> left = m_leftBehind;
+    for (const std::string &path : {m_logLink, m_spare}) {
+        if (!path.empty() && !isFree(path) &&
+            std::find(left.begin(), left.end(), path) == left.end())
+            left.push_back(path);
+    }
+    return left;
+}
+
 ReplacementRun::Result ReplacementRun::run(const ReplacementPlan &plan) {
     m_journal.clear();
     m_leftBehind.clear();
@@ -84,8 +94,10 @@ ReplacementRun::Result ReplacementRun::run(const ReplacementPlan &plan) {
             continue;
         }
         if (step == PlanStep::EndExclusive) {
-            if (!letGo())
+            if (!letGo()) {
+                m_leftBehind = leftNames();
                 return Result::Disturbed;
+            }
             letGone = true;
             continue;
         }
@@ -94,6 +106,7 @@ ReplacementRun::Result ReplacementRun::run(const ReplacementPlan &plan) {
             take(step);
         } catch (const Fallback &fallback) {
             undo();
+            m_leftBehind = leftNames();
             return fallback.result;
         } catch (const EInOutError &failure) {
             undo();
@@ -369,12 +382,14 @@ void ReplacementRun::closeLog() {
     closeQuietly(m_log);
 }
 
-// Right before the step that replaces LOG by C: a new version saved at LOG up to here is seen,
-// and C must still be the corrected log.
+// Right before the step that replaces LOG by C: C must still hold the corrected log, LOG.old the
+// log as well, and LOG the log, a new version saved there up to here is seen; the looks at the
+// two names of the log come last.
 void ReplacementRun::checkLogInPlace() {
-    if (m_folder.identityOf(m_names.log) != m_snapshot.identity())
-        throw anotherProgramsDoing();
     checkCorrected();
+    if (m_folder.identityOf(m_names.backup) != m_snapshot.identity() ||
+        m_folder.identityOf(m_names.log) != m_snapshot.identity())
+        throw anotherProgramsDoing();
 }
 
 // The exchange keeps what it displaced under C. That must be the log: anything else is another
@@ -625,9 +640,7 @@ void ReplacementRun::raise(const EInOutError &failure) const {
         spareTold = true;
     }
     std::string logAt;
-    if (took({PlanStep::MoveLog, PlanStep::ReplaceCorrected, PlanStep::ExchangeCorrected,
-              PlanStep::MoveCorrected}) &&
-        at(n.log, log) != Answer::Yes) {
+    if (at(n.log, log) != Answer::Yes) {
         for (const std::string &path : {n.backup, m_logLink, n.corrected}) {
             if (at(path, log) == Answer::Yes) {
                 logAt = path;
@@ -635,16 +648,18 @@ void ReplacementRun::raise(const EInOutError &failure) const {
             }
         }
         // Where nothing answers, the log is where the steps left it: at the backup path.
-        if (logAt.empty() && at(n.backup, log) == Answer::Unknown)
+        if (logAt.empty() && at(n.backup, log) == Answer::Unknown &&
+            took({PlanStep::MoveLog, PlanStep::ReplaceCorrected, PlanStep::ExchangeCorrected,
+                  PlanStep::MoveCorrected}))
             logAt = n.backup;
         if (!logAt.empty())
             told = told.withLogNowAt(logAt);
     }
-    // A second name of the log, or of the older backup, that could not go again.
-    if (!m_logLink.empty() && m_logLink != logAt && !isFree(m_logLink))
-        told = told.withLeftAt(m_logLink);
-    if (!m_spare.empty() && !spareTold && !isFree(m_spare))
-        told = told.withLeftAt(m_spare);
+    // A second name of the log, or of the older backup, that could not go again, and those an
+    // earlier attempt left.
+    for (const std::string &path : leftNames())
+        if (path != logAt && !(spareTold && path == m_spare))
+            told = told.withLeftAt(path);
     throw told;
 }
 

@@ -52,7 +52,8 @@ public:
     // back, and which temporary names are left.
     Result run(const ReplacementPlan &plan);
 
-    // Names of the conversion's that the tidy-up after a successful run could not remove.
+    // Names of the conversion's that could not go: those the tidy-up after a successful run
+    // could not remove, or those the undo before another attempt could not take back.
     const std::vector<std::string> &leftBehind() const { return m_leftBehind; }
 
 private:
@@ -119,6 +120,9 @@ private:
     // Removes path if it still leads to the file of that identity; notes it as left behind when
     // it is there but could not go or leads elsewhere.
     void removeIfLeadsTo(const std::string &path, const std::optional<FileIdentity> &identity);
+    // The names of the conversion's that are there and should not be: the ones noted, a second
+    // name of the log, a spare name of the older backup.
+    std::vector<std::string> leftNames() const;
     // True when the journal holds one of these steps.
     bool took(std::initializer_list<PlanStep> steps) const;
     // The failure, raised with where the log and the older backup are if not at their names,

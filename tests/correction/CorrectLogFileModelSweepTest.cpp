@@ -363,8 +363,9 @@ protected:
             const bool backupTaken = done.at != 0 && (what == Act::DeleteBackup);
             if (!logTaken && !fs::exists(fs::symlink_status(scene.log)))
                 run.brokenAtSomeInstant = "nothing at the log's path";
-            else if (GetParam().olderBackup && !backupTaken &&
-                     !fs::exists(fs::symlink_status(scene.backup)))
+            // (Moved aside to be kept where the system refuses it a second name.)
+            else if (GetParam().olderBackup && !GetParam().limits.olderBackupNotLinkable &&
+                     !backupTaken && !fs::exists(fs::symlink_status(scene.backup)))
                 run.brokenAtSomeInstant = "nothing at the backup path";
             (void)watched;
         });
