@@ -2,6 +2,8 @@
 #include "EInOutError.h"
 #include "ForwardingFileSystem.h"
 #include "ForwardingFolder.h"
+#include "IoErrorCodeOf.h"
+#include "LogCheck.h"
 #include "LogFixtures.h"
 #include "RunConversion.h"
 #include "TempDir.h"
@@ -260,6 +262,79 @@ TEST_F(CorrectLogFileWin32Test, LogHardLinkedToItsBackupIsRefused) {
     EXPECT_EQ(readFile(logPath), log);
     EXPECT_EQ(readFile(backupPath), log);
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"a b.log", "a b.log.old"}));
+}
+
+// A DOS device's name is no log, whatever its case, extension, folder or trailing dots and
+// blanks: a conversion and a check refuse it as "File access denied" before anything is opened,
+// and no message names a device as a backup.
+TEST_F(CorrectLogFileWin32Test, ADeviceNameIsRefusedBeforeAnythingIsTouched) {
+    for (const char *name : {"CON", "prn", "Aux", "NUL", "nul.log", "NUL .log", "con.", "COM1",
+                             "com9.txt", "LPT1", "lpt5.log", "CONIN$", "CONOUT$", "PRN.old"}) {
+        for (const bool inFolder : {false, true}) {
+            const std::string path = inFolder ? dir.file(name) : std::string(name);
+            SCOPED_TRACE(path);
+            EXPECT_EQ(runConversion(path, fileSystem).toString(),
+                      "EInOutError 5: File access denied");
+            EXPECT_EQ(test::ioErrorCodeOf([&] { checkLogFile(path, fileSystem); }), 5);
+        }
+    }
+    EXPECT_EQ(readFile(logPath), log);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"a b.log"});
+}
+
+// A program that holds the log for its attributes alone (a shell's property handler, a virus
+// scanner), sharing whatever it likes, is seen by no look, but keeps the log's names from being
+// replaced: the conversion fails with a sharing violation, as for any other program that has the
+// log open, not with "File access denied", and the log is as it was. As for a viewer, an older
+// backup cannot be given back its name while the log has it too: the message says where it is.
+TEST_F(CorrectLogFileWin32Test, AProgramHoldingTheLogsAttributesIsASharingViolation) {
+    const Bytes older(5, 0xEE);
+    for (const DWORD share : {DWORD{0}, DWORD{FILE_SHARE_READ}, ShareAll}) {
+        for (const bool olderBackup : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << "share " << share << (olderBackup ? ", older backup" : ""));
+            TempDir folder;
+            const std::string path = folder.file("a b.log");
+            writeFile(path, log);
+            if (olderBackup)
+                writeFile(path + ".old", older);
+            const HANDLE holder = openElsewhere(path, FILE_READ_ATTRIBUTES, share);
+            ASSERT_NE(holder, INVALID_HANDLE_VALUE) << ::GetLastError();
+            const test::Conversion conversion = runConversion(path, fileSystem);
+            ::CloseHandle(holder);
+            EXPECT_EQ(conversion.errorCode, 32) << conversion.toString();
+            EXPECT_EQ(readFile(path), log);
+            if (!olderBackup) {
+                EXPECT_EQ(conversion.errorMessage, "I/O error 32");
+                EXPECT_EQ(folder.names(), std::vector<std::string>{"a b.log"});
+                continue;
+            }
+            const std::string told =
+                "I/O error 32. The older backup could not be put back and is now at ";
+            ASSERT_TRUE(conversion.errorMessage.starts_with(told)) << conversion.errorMessage;
+            EXPECT_EQ(readFile(conversion.errorMessage.substr(told.size())), older);
+        }
+    }
+}
+
+// One that looks at the log's attributes for a moment as its name is to go is waited for.
+TEST_F(CorrectLogFileWin32Test, AProgramLookingAtTheLogsAttributesForAMomentIsWaitedFor) {
+    std::thread closing;
+    Acting looking(fileSystem, [&](const std::string &operation, const std::string &to) {
+        if (operation != "replace" || to != logPath || closing.joinable())
+            return;
+        const HANDLE holder = openElsewhere(logPath, FILE_READ_ATTRIBUTES, 0);
+        ASSERT_NE(holder, INVALID_HANDLE_VALUE) << ::GetLastError();
+        closing = std::thread([holder] {
+            ::Sleep(30);
+            ::CloseHandle(holder);
+        });
+    });
+    const std::string outcome = runConversion(logPath, looking).toString();
+    ASSERT_TRUE(closing.joinable());
+    closing.join();
+    EXPECT_EQ(outcome, "All right!");
+    EXPECT_EQ(readFile(backupPath), log);
 }
 
 } // namespace
