@@ -33,9 +33,10 @@ FolderHandle::FolderHandle(const std::string &path)
         throw EInOutError::ofCode(IoErrorCode::InvalidFilename,
                                   systemWordsFor(ERROR_PATH_NOT_FOUND));
     m_handle.reset(openFolder(m_path, ListAccess | FILE_ADD_FILE));
-    if (!m_handle && ::GetLastError() == ERROR_ACCESS_DENIED) {
-        // A folder this process may list but not change is held all the same, for what only
-        // reads it.
+    if (!m_handle) {
+        // A folder this process may list but not change (its permissions, a write-protected
+        // disk, another program that holds it sharing no writing) is held all the same, for
+        // what only reads it; what it cannot list is the failure told.
         m_handle.reset(openFolder(m_path, ListAccess));
         m_writable = false;
     }

@@ -15,8 +15,9 @@ public:
     explicit FolderHandle(const std::string &path);
 
     void *get() const noexcept { return m_handle.get(); }
-    // False for a folder that this process may list but not add names to: its handle has no
-    // write access, so it cannot be flushed either.
+    // False for a folder that this process may list but not add names to (or that another
+    // program holds sharing no writing): its handle has no write access, so it cannot be flushed
+    // either.
     bool writable() const noexcept { return m_writable; }
     // The folder's path, as Folder::path gives it.
     const std::string &path() const noexcept { return m_path; }
