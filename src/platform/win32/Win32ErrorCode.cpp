@@ -32,8 +32,10 @@ void throwLastError() {
 
 void throwLinkError() {
     const DWORD error = ::GetLastError();
+    // A file with as many names as it may have is this file's refusal alone: the system's code
+    // (1142), not "not supported".
     if (error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED ||
-        error == ERROR_TOO_MANY_LINKS || error == ERROR_CALL_NOT_IMPLEMENTED) {
+        error == ERROR_CALL_NOT_IMPLEMENTED) {
         ::SetLastError(ERROR_SUCCESS);
         throw EInOutError::ofCode(IoErrorCode::NotSupported);
     }

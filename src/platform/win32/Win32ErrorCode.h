@@ -14,7 +14,8 @@ std::string systemWordsFor(unsigned long error);
 [[noreturn]] void throwLastError();
 
 // Raises EInOutError for a failed hard link: where the file system has none (FAT, exFAT, a
-// network share) or the file has too many, code 50, which tells the caller to do without.
+// network share), code 50, which tells the caller to do without; a file that has as many names
+// as it may have keeps the system's code, 1142.
 [[noreturn]] void throwLinkError();
 
 } // namespace zentu

@@ -2,6 +2,7 @@
 
 #include "EInOutError.h"
 #include "IoErrorCode.h"
+#include "Win32Calls.h"
 #include "Win32ErrorCode.h"
 #include "WindowsApi.h"
 
@@ -14,6 +15,7 @@
 namespace zentu {
 
 const unsigned long Win32File::HoldAccess = GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES;
+const unsigned long Win32File::HoldFlags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH;
 
 namespace {
 
@@ -46,14 +48,27 @@ void seek(HANDLE handle, std::uint64_t position) {
 // violation while any other handle reads or writes the file, or shares no reading, whatever
 // else it shares; the held handle itself passes.
 ScopedHandle lookWithoutSharingReading(const std::string &path) {
-    return ScopedHandle(::CreateFileA(path.c_str(), GENERIC_READ,
-                                      FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    return ScopedHandle(win32Calls().createFileA(path.c_str(), GENERIC_READ,
+                                                 FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
-// The full path in UTF-16, as the handle-based rename takes it. The path is in the ANSI code
+// The text in UTF-16, as the handle-based rename takes a name. The text is in the ANSI code
 // page, like every path the tool passes to the 8-bit calls.
-std::wstring fullWidePath(const std::string &path) {
+std::wstring wideText(const std::string &text) {
+    const int wideLength = ::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(),
+                                                 static_cast<int>(text.size()), nullptr, 0);
+    if (wideLength == 0)
+        throwLastError();
+    std::wstring wide(static_cast<std::size_t>(wideLength), L'\0');
+    if (::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(),
+                              static_cast<int>(text.size()), wide.data(), wideLength) == 0)
+        throwLastError();
+    return wide;
+}
+
+// The full path, as the handle-based rename takes it without a folder's handle.
+std::string fullPath(const std::string &path) {
     const DWORD needed = ::GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
     if (needed == 0)
         throwLastError();
@@ -62,21 +77,35 @@ std::wstring fullWidePath(const std::string &path) {
     if (length == 0 || length >= needed)
         throwLastError();
     full.resize(length);
-    const int wideLength = ::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, full.data(),
-                                                 static_cast<int>(full.size()), nullptr, 0);
-    if (wideLength == 0)
-        throwLastError();
-    std::wstring wide(static_cast<std::size_t>(wideLength), L'\0');
-    if (::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, full.data(),
-                              static_cast<int>(full.size()), wide.data(), wideLength) == 0)
-        throwLastError();
-    return wide;
+    return full;
+}
+
+// Moves the file of handle to name, relative to the folder of handle folder, or a full path
+// where folder is null; false with the system's error where that failed.
+bool renameByHandle(HANDLE handle, HANDLE folder, const std::string &name) {
+    const std::wstring target = wideText(name);
+    const std::size_t nameBytes = target.size() * sizeof(wchar_t);
+    // The name follows the fixed part; one more zero character ends it.
+    constexpr std::size_t nameOffset = offsetof(FILE_RENAME_INFO, FileName);
+    const std::size_t size = nameOffset + nameBytes + sizeof(wchar_t);
+    std::vector<FILE_RENAME_INFO> storage((size + sizeof(FILE_RENAME_INFO) - 1) /
+                                          sizeof(FILE_RENAME_INFO));
+    FILE_RENAME_INFO &info = storage.front();
+    info.ReplaceIfExists = FALSE;
+    info.RootDirectory = folder;
+    info.FileNameLength = static_cast<DWORD>(nameBytes);
+    std::memcpy(reinterpret_cast<std::byte *>(storage.data()) + nameOffset, target.data(),
+                nameBytes);
+    return win32Calls().setFileInformationByHandle(handle, FileRenameInfo, storage.data(),
+                                                   static_cast<DWORD>(size)) != 0;
 }
 
 } // namespace
 
-Win32File::Win32File(ScopedHandle handle, std::string path, Use use)
-    : m_handle(std::move(handle)), m_path(std::move(path)), m_use(use) {}
+Win32File::Win32File(ScopedHandle handle, std::string path,
+                     std::shared_ptr<const FolderHandle> folder, Use use)
+    : m_handle(std::move(handle)), m_path(std::move(path)), m_folder(std::move(folder)),
+      m_use(use) {}
 
 void *Win32File::readHandle() {
     if (m_use == Use::Plain)
@@ -84,7 +113,7 @@ void *Win32File::readHandle() {
     if (!m_reader) {
         // The same file object's file, whatever its name is now; it shares everything, so that
         // it stands in the way of nobody but a look that shares no reading.
-        m_reader.reset(::ReOpenFile(m_handle.get(), GENERIC_READ, ShareAll, 0));
+        m_reader.reset(win32Calls().reOpenFile(m_handle.get(), GENERIC_READ, ShareAll, 0));
         if (!m_reader)
             throwLastError();
         seek(m_reader.get(), m_position);
@@ -147,12 +176,12 @@ std::uint64_t Win32File::size() {
 }
 
 void Win32File::flush() {
-    if (!::FlushFileBuffers(m_handle.get()))
+    if (!win32Calls().flushFileBuffers(m_handle.get()))
         throwLastError();
 }
 
 void Win32File::close() {
-    m_exclusive.reset();
+    m_exclusive = false;
     m_reader.reset();
     if (!m_handle.close())
         throw EInOutError::ofCode(IoErrorCode::CloseFailed);
@@ -187,33 +216,24 @@ void Win32File::setAttributes(const FileAttributes &) {}
 
 void Win32File::moveTo(const std::string &path) {
     // Moved through its own handle, which a held log's sharing does not stand in the way of, as
-    // it does of a move by name (MoveFileA), to this process as to any other.
-    const std::wstring target = fullWidePath(path);
-    const std::size_t nameBytes = target.size() * sizeof(wchar_t);
-    // The name follows the fixed part; one more zero character ends it.
-    constexpr std::size_t nameOffset = offsetof(FILE_RENAME_INFO, FileName);
-    const std::size_t size = nameOffset + nameBytes + sizeof(wchar_t);
-    std::vector<FILE_RENAME_INFO> storage((size + sizeof(FILE_RENAME_INFO) - 1) /
-                                          sizeof(FILE_RENAME_INFO));
-    FILE_RENAME_INFO &info = storage.front();
-    info.ReplaceIfExists = FALSE;
-    info.RootDirectory = nullptr;
-    info.FileNameLength = static_cast<DWORD>(nameBytes);
-    std::memcpy(reinterpret_cast<std::byte *>(storage.data()) + nameOffset, target.data(),
-                nameBytes);
-    if (!::SetFileInformationByHandle(m_handle.get(), FileRenameInfo, storage.data(),
-                                      static_cast<DWORD>(size)))
+    // it does of a move by name, to this process as to any other; the new name is relative to
+    // the folder's handle, so that it lands in that folder whatever its path leads to by now.
+    // Wine takes no name relative to a folder here (ERROR_INVALID_PARAMETER), only a full path.
+    if (!renameByHandle(m_handle.get(), m_folder->get(), m_folder->nameOf(path)) &&
+        (::GetLastError() != ERROR_INVALID_PARAMETER ||
+         !renameByHandle(m_handle.get(), nullptr, fullPath(path))))
         throwLastError();
     m_path = path;
 }
 
 void Win32File::linkTo(const std::string &path) {
+    const std::string &to = m_folder->checked(path);
     shareDeletion();
-    if (!::CreateHardLinkA(path.c_str(), m_path.c_str(), nullptr))
+    if (!win32Calls().createHardLinkA(to.c_str(), m_path.c_str(), nullptr))
         throwLinkError();
     // The name the link was made from may have been taken meanwhile by another file.
-    const ScopedHandle linked(::CreateFileA(path.c_str(), 0, ShareAll, nullptr, OPEN_EXISTING,
-                                            FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    const ScopedHandle linked(win32Calls().createFileA(
+        to.c_str(), 0, ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     bool same = false;
     if (linked) {
         try {
@@ -222,7 +242,7 @@ void Win32File::linkTo(const std::string &path) {
         }
     }
     if (!same) {
-        ::DeleteFileA(path.c_str());
+        win32Calls().deleteFileA(to.c_str());
         throw EInOutError::ofCode(IoErrorCode::SharingViolation);
     }
 }
@@ -233,9 +253,9 @@ void Win32File::shareDeletion() {
     const FileIdentity held = identity();
     closeReader();
     m_handle.reset();
-    ScopedHandle reopened(::CreateFileA(m_path.c_str(), HoldAccess,
-                                        FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    ScopedHandle reopened(win32Calls().createFileA(m_path.c_str(), HoldAccess,
+                                                   FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                                   OPEN_EXISTING, HoldFlags, nullptr));
     if (!reopened) {
         const DWORD error = ::GetLastError();
         // Another program opened it for writing in that instant, or moved it away.
@@ -255,7 +275,7 @@ ExclusiveAccess Win32File::beginExclusive() {
     if (m_exclusive)
         return ExclusiveAccess::Granted;
     closeReader();
-    ScopedHandle look = lookWithoutSharingReading(m_path);
+    const ScopedHandle look = lookWithoutSharingReading(m_path);
     if (!look) {
         const DWORD error = ::GetLastError();
         // Moved away by another program (a held log that shares deletion may be) counts as
@@ -266,7 +286,7 @@ ExclusiveAccess Win32File::beginExclusive() {
     }
     if (identityOf(look.get()) != identity())
         return ExclusiveAccess::OpenElsewhere;
-    m_exclusive = std::move(look);
+    m_exclusive = true;
     return ExclusiveAccess::Granted;
 }
 
@@ -275,11 +295,8 @@ bool Win32File::exclusiveWanted() {
 }
 
 bool Win32File::endExclusive() {
-    if (!m_exclusive)
-        return true;
-    m_exclusive.reset();
-    const ScopedHandle look = lookWithoutSharingReading(m_path);
-    return look || ::GetLastError() != ERROR_SHARING_VIOLATION;
+    m_exclusive = false;
+    return true;
 }
 
 } // namespace zentu

@@ -1,6 +1,9 @@
 #include "CorrectLogFile.h"
 #include "EInOutError.h"
 #include "ForwardingFileSystem.h"
+#include "ForwardingFolder.h"
+#include "IoErrorCodeOf.h"
+#include "LogCheck.h"
 #include "LogFixtures.h"
 #include "RunConversion.h"
 #include "TempDir.h"
@@ -12,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace zentu {
@@ -71,21 +75,35 @@ TEST_F(CorrectLogFileWin32Test, LogHeldOpenByAnotherProgramIsASharingViolation) 
 }
 
 // The system's file layer, which lets a test act as another program right before a move
-// ("replace", with its target) or before the folder is made durable ("syncFolder").
+// ("replace", with its target) or before the folder is made durable ("sync", with the folder).
 class Acting final : public test::ForwardingFileSystem {
 public:
     using Act = std::function<void(const std::string &operation, const std::string &path)>;
-    Acting(FileSystem &real, Act act) : ForwardingFileSystem(real), m_act(std::move(act)) {}
-    void replace(const std::string &from, const std::string &to) override {
-        m_act("replace", to);
-        ForwardingFileSystem::replace(from, to);
-    }
-    void syncFolder(const std::string &path) override {
-        m_act("syncFolder", path);
-        ForwardingFileSystem::syncFolder(path);
-    }
+    Acting(FileSystem &real, Act act)
+        : ForwardingFileSystem(real,
+                               [this](std::unique_ptr<Folder> folder) {
+                                   return std::make_unique<ActingFolder>(std::move(folder), m_act);
+                               }),
+          m_act(std::move(act)) {}
 
 private:
+    class ActingFolder final : public test::ForwardingFolder {
+    public:
+        ActingFolder(std::unique_ptr<Folder> folder, const Act &act)
+            : ForwardingFolder(std::move(folder)), m_act(act) {}
+        void replace(const std::string &from, const std::string &to) override {
+            m_act("replace", to);
+            ForwardingFolder::replace(from, to);
+        }
+        void sync() override {
+            m_act("sync", path());
+            ForwardingFolder::sync();
+        }
+
+    private:
+        const Act &m_act;
+    };
+
     Act m_act;
 };
 
@@ -105,25 +123,47 @@ TEST_F(CorrectLogFileWin32Test, AViewerOpeningTheLogDuringTheCopyIsASharingViola
     EXPECT_EQ(dir.names(), std::vector<std::string>{"a b.log"});
 }
 
-// While its name changes, the log is the conversion's alone: a viewer or a logger that opens it
-// then is refused with a sharing violation, and the conversion goes on.
-TEST_F(CorrectLogFileWin32Test, AProgramOpeningTheLogDuringTheMovesIsRefused) {
-    writeFile(backupPath, Bytes(5, 0xEE));
-    std::vector<DWORD> refusals;
-    Acting opening(fileSystem, [&](const std::string &operation, const std::string &to) {
-        if (operation != "replace" || to != backupPath)
-            return;
-        for (const DWORD access : {DWORD{GENERIC_READ}, DWORD{FILE_APPEND_DATA}}) {
-            const HANDLE other = openElsewhere(logPath, access, ShareAll);
-            refusals.push_back(other == INVALID_HANDLE_VALUE ? ::GetLastError() : 0);
-            if (other != INVALID_HANDLE_VALUE)
-                ::CloseHandle(other);
-        }
-    });
-    EXPECT_EQ(runConversion(logPath, opening).toString(), "All right!");
-    EXPECT_EQ(refusals, (std::vector<DWORD>{ERROR_SHARING_VIOLATION, ERROR_SHARING_VIOLATION}));
-    EXPECT_EQ(readFile(backupPath), log);
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"a b.log", "a b.log.old"}));
+// While its names change, a reader that opens the log gets in, and a logger that opens it for
+// writing is refused with a sharing violation; the conversion goes on, and does not start
+// again for the reader. A reader that still has the log open when its name is to go to the
+// corrected log is waited for.
+TEST_F(CorrectLogFileWin32Test, AReaderOpeningTheLogDuringTheMovesGetsInAndAWriterIsRefused) {
+    for (const bool readerStays : {false, true}) {
+        SCOPED_TRACE(readerStays ? "the reader stays a moment" : "the reader closes at once");
+        writeFile(logPath, log);
+        writeFile(backupPath, Bytes(5, 0xEE));
+        std::vector<DWORD> refusals;
+        int moves = 0;
+        std::thread closing;
+        Acting opening(fileSystem, [&](const std::string &operation, const std::string &to) {
+            moves += operation == "replace" ? 1 : 0;
+            if (operation != "replace" || to != backupPath)
+                return;
+            for (const DWORD access : {DWORD{GENERIC_READ}, DWORD{FILE_APPEND_DATA}}) {
+                const HANDLE other = openElsewhere(logPath, access, ShareAll);
+                refusals.push_back(other == INVALID_HANDLE_VALUE ? ::GetLastError() : 0);
+                if (other == INVALID_HANDLE_VALUE)
+                    continue;
+                if (access == GENERIC_READ && readerStays) {
+                    closing = std::thread([other] {
+                        ::Sleep(50);
+                        ::CloseHandle(other);
+                    });
+                } else {
+                    ::CloseHandle(other);
+                }
+            }
+        });
+        const std::string outcome = runConversion(logPath, opening).toString();
+        if (closing.joinable())
+            closing.join();
+        EXPECT_EQ(outcome, "All right!");
+        EXPECT_EQ(refusals, (std::vector<DWORD>{0, ERROR_SHARING_VIOLATION}));
+        // Each of the two moves once: no second attempt.
+        EXPECT_EQ(moves, 2);
+        EXPECT_EQ(readFile(backupPath), log);
+        EXPECT_EQ(dir.names(), (std::vector<std::string>{"a b.log", "a b.log.old"}));
+    }
 }
 
 // Only for its last move is the log closed, as Windows replaces no file that is open: a viewer
@@ -162,33 +202,21 @@ TEST_F(CorrectLogFileWin32Test, AViewerOpeningTheLogBeforeTheLastMoveIsASharingV
 // What a logger sees while the log is converted: its open for writing fails with a sharing
 // violation, whatever it shares, until the conversion ends; reading it stays possible.
 TEST_F(CorrectLogFileWin32Test, ALoggerCannotOpenTheLogForWritingDuringAConversion) {
-    class Watching final : public test::ForwardingFileSystem {
-    public:
-        Watching(FileSystem &real, std::string log)
-            : ForwardingFileSystem(real), m_log(std::move(log)),
-              m_logIdentity(real.identityOf(m_log)) {}
-        void syncFolder(const std::string &path) override {
-            // Once the corrected log has replaced the log, the conversion is over.
-            if (identityOf(m_log) != m_logIdentity) {
-                ForwardingFileSystem::syncFolder(path);
-                return;
-            }
-            const HANDLE writer = openElsewhere(m_log, FILE_APPEND_DATA, ShareAll);
-            errors.push_back(writer == INVALID_HANDLE_VALUE ? ::GetLastError() : 0);
-            if (writer != INVALID_HANDLE_VALUE)
-                ::CloseHandle(writer);
-            ForwardingFileSystem::syncFolder(path);
-        }
-        std::vector<DWORD> errors;
-
-    private:
-        std::string m_log;
-        std::optional<FileIdentity> m_logIdentity;
-    };
-    Watching watching(fileSystem, logPath);
+    // Before each sync of the folder, a logger tries to open the log for writing, until the
+    // corrected log has replaced the log: then the conversion is over.
+    std::vector<DWORD> errors;
+    const std::optional<FileIdentity> logIdentity = fileSystem.identityOf(logPath);
+    Acting watching(fileSystem, [&](const std::string &operation, const std::string &) {
+        if (operation != "sync" || fileSystem.identityOf(logPath) != logIdentity)
+            return;
+        const HANDLE writer = openElsewhere(logPath, FILE_APPEND_DATA, ShareAll);
+        errors.push_back(writer == INVALID_HANDLE_VALUE ? ::GetLastError() : 0);
+        if (writer != INVALID_HANDLE_VALUE)
+            ::CloseHandle(writer);
+    });
     EXPECT_EQ(runConversion(logPath, watching).toString(), "All right!");
-    ASSERT_FALSE(watching.errors.empty());
-    for (const DWORD error : watching.errors)
+    ASSERT_FALSE(errors.empty());
+    for (const DWORD error : errors)
         EXPECT_EQ(error, DWORD{ERROR_SHARING_VIOLATION});
     // Once the conversion has ended, the logger writes again.
     const HANDLE after = openElsewhere(logPath, FILE_APPEND_DATA, FILE_SHARE_READ);
@@ -234,6 +262,79 @@ TEST_F(CorrectLogFileWin32Test, LogHardLinkedToItsBackupIsRefused) {
     EXPECT_EQ(readFile(logPath), log);
     EXPECT_EQ(readFile(backupPath), log);
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"a b.log", "a b.log.old"}));
+}
+
+// A DOS device's name is no log, whatever its case, extension, folder or trailing dots and
+// blanks: a conversion and a check refuse it as "File access denied" before anything is opened,
+// and no message names a device as a backup.
+TEST_F(CorrectLogFileWin32Test, ADeviceNameIsRefusedBeforeAnythingIsTouched) {
+    for (const char *name : {"CON", "prn", "Aux", "NUL", "nul.log", "NUL .log", "con.", "COM1",
+                             "com9.txt", "LPT1", "lpt5.log", "CONIN$", "CONOUT$", "PRN.old"}) {
+        for (const bool inFolder : {false, true}) {
+            const std::string path = inFolder ? dir.file(name) : std::string(name);
+            SCOPED_TRACE(path);
+            EXPECT_EQ(runConversion(path, fileSystem).toString(),
+                      "EInOutError 5: File access denied");
+            EXPECT_EQ(test::ioErrorCodeOf([&] { checkLogFile(path, fileSystem); }), 5);
+        }
+    }
+    EXPECT_EQ(readFile(logPath), log);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"a b.log"});
+}
+
+// A program that holds the log for its attributes alone (a shell's property handler, a virus
+// scanner), sharing whatever it likes, is seen by no look, but keeps the log's names from being
+// replaced: the conversion fails with a sharing violation, as for any other program that has the
+// log open, not with "File access denied", and the log is as it was. As for a viewer, an older
+// backup cannot be given back its name while the log has it too: the message says where it is.
+TEST_F(CorrectLogFileWin32Test, AProgramHoldingTheLogsAttributesIsASharingViolation) {
+    const Bytes older(5, 0xEE);
+    for (const DWORD share : {DWORD{0}, DWORD{FILE_SHARE_READ}, ShareAll}) {
+        for (const bool olderBackup : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << "share " << share << (olderBackup ? ", older backup" : ""));
+            TempDir folder;
+            const std::string path = folder.file("a b.log");
+            writeFile(path, log);
+            if (olderBackup)
+                writeFile(path + ".old", older);
+            const HANDLE holder = openElsewhere(path, FILE_READ_ATTRIBUTES, share);
+            ASSERT_NE(holder, INVALID_HANDLE_VALUE) << ::GetLastError();
+            const test::Conversion conversion = runConversion(path, fileSystem);
+            ::CloseHandle(holder);
+            EXPECT_EQ(conversion.errorCode, 32) << conversion.toString();
+            EXPECT_EQ(readFile(path), log);
+            if (!olderBackup) {
+                EXPECT_EQ(conversion.errorMessage, "I/O error 32");
+                EXPECT_EQ(folder.names(), std::vector<std::string>{"a b.log"});
+                continue;
+            }
+            const std::string told =
+                "I/O error 32. The older backup could not be put back and is now at ";
+            ASSERT_TRUE(conversion.errorMessage.starts_with(told)) << conversion.errorMessage;
+            EXPECT_EQ(readFile(conversion.errorMessage.substr(told.size())), older);
+        }
+    }
+}
+
+// One that looks at the log's attributes for a moment as its name is to go is waited for.
+TEST_F(CorrectLogFileWin32Test, AProgramLookingAtTheLogsAttributesForAMomentIsWaitedFor) {
+    std::thread closing;
+    Acting looking(fileSystem, [&](const std::string &operation, const std::string &to) {
+        if (operation != "replace" || to != logPath || closing.joinable())
+            return;
+        const HANDLE holder = openElsewhere(logPath, FILE_READ_ATTRIBUTES, 0);
+        ASSERT_NE(holder, INVALID_HANDLE_VALUE) << ::GetLastError();
+        closing = std::thread([holder] {
+            ::Sleep(30);
+            ::CloseHandle(holder);
+        });
+    });
+    const std::string outcome = runConversion(logPath, looking).toString();
+    ASSERT_TRUE(closing.joinable());
+    closing.join();
+    EXPECT_EQ(outcome, "All right!");
+    EXPECT_EQ(readFile(backupPath), log);
 }
 
 } // namespace

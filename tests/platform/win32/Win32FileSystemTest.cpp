@@ -141,10 +141,10 @@ DWORD errorOf(bool done) {
     return done ? 0 : ::GetLastError();
 }
 
-// What another program may do with a file the tool has open. A held log may be read, not
-// written, moved, deleted or replaced; once it has a second name it may be moved and deleted
-// (its names could not go otherwise), and while it is exclusive not even read. A log that is
-// only read stands in nobody's way but a replacement's; a new file may be read and moved.
+// What another program may do with a file the tool has open. A held log may be read, exclusive
+// or not, but not written, moved, deleted or replaced; once it has a second name it may be moved
+// and deleted (its names could not go otherwise). A log that is only read stands in nobody's way
+// but a replacement's; a new file may be read and moved.
 TEST_F(Win32FileSystemTest, WhatOthersMayDoWithAnOpenFile) {
     const std::string path = dir.file("a.log");
     const std::string moved = dir.file("b.log");
@@ -171,7 +171,7 @@ TEST_F(Win32FileSystemTest, WhatOthersMayDoWithAnOpenFile) {
              EXPECT_EQ(file->beginExclusive(), ExclusiveAccess::Granted);
              return file;
          },
-         Refused, Refused, Refused, Denied},
+         Shared, Refused, Refused, Denied},
         {"openForReading", [&] { return fileSystem.openForReading(path); }, Shared, Shared, Shared,
          Denied},
         {"createNew", [&] { return fileSystem.createNew(path); }, Shared, Refused, Shared, Denied},
@@ -213,7 +213,8 @@ TEST_F(Win32FileSystemTest, WhatOthersMayDoWithAnOpenFile) {
 // The look for other programs' handles: any handle of another program that reads or writes,
 // whatever it shares, keeps a held log from being exclusive; one of this process that is not the
 // log's own does too, and a look at a file's attributes does not. The log's own reading handle
-// does not, and reading goes on where it was once the access ends.
+// does not, and reading goes on where it was once the access ends. Readers that come while it
+// is exclusive get in and end nothing; the next look sees them.
 TEST_F(Win32FileSystemTest, ExclusiveOnlyWhenNoOtherHandleIsOpen) {
     const std::string path = dir.file("a.log");
     writeFile(path, Bytes{1, 2, 3, 4, 5, 6});
@@ -247,22 +248,27 @@ TEST_F(Win32FileSystemTest, ExclusiveOnlyWhenNoOtherHandleIsOpen) {
     }
 
     ASSERT_EQ(log->beginExclusive(), ExclusiveAccess::Granted);
-    EXPECT_EQ(test::ioErrorCodeOf([&] { fileSystem.openForReading(path); }),
-              ERROR_SHARING_VIOLATION);
-    EXPECT_TRUE(log->endExclusive());
-    EXPECT_EQ(log->position(), 2u);
-    log->read(part);
-    EXPECT_EQ(part, (Bytes{3, 4}));
-
-    // A program that opens it the instant the access ends is what endExclusive tells of.
-    ASSERT_EQ(log->beginExclusive(), ExclusiveAccess::Granted);
     EXPECT_EQ(log->beginExclusive(), ExclusiveAccess::Granted); // asked twice, granted once
-    EXPECT_TRUE(log->endExclusive());
-    auto reader = fileSystem.openForReading(path);
-    EXPECT_EQ(log->beginExclusive(), ExclusiveAccess::OpenElsewhere);
-    EXPECT_TRUE(log->endExclusive());
-    // Files that are not held logs cannot tell.
-    EXPECT_EQ(reader->beginExclusive(), ExclusiveAccess::NotSupported);
+    {
+        auto reader = fileSystem.openForReading(path);
+        Bytes all(6);
+        reader->read(all);
+        EXPECT_EQ(all, (Bytes{1, 2, 3, 4, 5, 6}));
+        EXPECT_FALSE(log->exclusiveWanted());
+        const HANDLE writer = openElsewhere(path, FILE_APPEND_DATA);
+        EXPECT_EQ(errorOf(writer != INVALID_HANDLE_VALUE), DWORD{ERROR_SHARING_VIOLATION});
+        if (writer != INVALID_HANDLE_VALUE)
+            ::CloseHandle(writer);
+        EXPECT_TRUE(log->endExclusive());
+        EXPECT_EQ(log->position(), 2u);
+        log->read(part);
+        EXPECT_EQ(part, (Bytes{3, 4}));
+        EXPECT_EQ(log->beginExclusive(), ExclusiveAccess::OpenElsewhere);
+        EXPECT_TRUE(log->endExclusive());
+        // Files that are not held logs cannot tell.
+        EXPECT_EQ(reader->beginExclusive(), ExclusiveAccess::NotSupported);
+    }
+    EXPECT_EQ(log->beginExclusive(), ExclusiveAccess::Granted);
 }
 
 // A move through the handle names the file exactly as asked, up to the longest path the 8-bit
