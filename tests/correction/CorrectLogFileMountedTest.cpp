@@ -6,6 +6,7 @@
 // nothing else left in the folder, also after a conversion killed in the middle.
 
 #include "ChildProcess.h"
+#include "FailingFileSystem.h"
 #include "InterruptingFileSystem.h"
 #include "IoErrorCode.h"
 #include "LogFixtures.h"
@@ -14,14 +15,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace zentu {
 namespace {
 
 using test::Bytes;
+using test::FailingFileSystem;
 using test::InterruptingFileSystem;
 using test::MountedFileSystem;
 
@@ -41,6 +45,12 @@ struct Scene {
         std::filesystem::create_directory(folder);
         test::writeFile(log, original);
         test::writeFile(backup, oldBackup);
+        // Written an hour ago, as a user's log is: FAT keeps times to two seconds, so that a
+        // file system that changes a time it should not is seen.
+        const auto anHourAgo =
+            std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+        std::filesystem::last_write_time(log, anHourAgo);
+        std::filesystem::last_write_time(backup, anHourAgo);
     }
 
     static std::optional<Bytes> contentOf(const std::string &path) {
@@ -147,6 +157,25 @@ TEST_P(CorrectLogFileMountedTest, ConvertsTwiceLeavingOnlyTheLogAndItsBackup) {
     ASSERT_EQ(test::runConversion(scene.log).toString(), "All right!");
     EXPECT_EQ(scene.contentOf(scene.log), scene.corrected);
     EXPECT_EQ(scene.contentOf(scene.backup), scene.corrected);
+    EXPECT_EQ(scene.others(), std::vector<std::string>{});
+}
+
+// A long log on a slow stick takes seconds to copy: FAT keeps times to two seconds, so the moves
+// come at another time than the log was read.
+TEST_P(CorrectLogFileMountedTest, ALogThatTakesSecondsToCopyConverts) {
+    Scene scene(folder("slow"));
+    bool slowed = false;
+    FailingFileSystem slow(systemFileSystem(), 0, 0, FailingFileSystem::Mode::Once, [&](int) {
+        if (!slowed && slow.operations().back().name == "write") {
+            slowed = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+        }
+    });
+
+    ASSERT_EQ(test::runConversion(scene.log, slow).toString(), "All right!");
+    EXPECT_TRUE(slowed);
+    EXPECT_EQ(scene.contentOf(scene.log), scene.corrected);
+    EXPECT_EQ(scene.contentOf(scene.backup), scene.original);
     EXPECT_EQ(scene.others(), std::vector<std::string>{});
 }
 
