@@ -48,6 +48,28 @@ bool cannotChangeOwner(int error) {
     return error == EPERM || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP;
 }
 
+// A failure to give the copy the log's permission bits that may only say the file system cannot:
+// FAT through FUSE has no mode changes at all (ENOSYS), others say EOPNOTSUPP, and FAT in the
+// kernel refuses a mode it cannot keep with EPERM, also to the file's owner.
+bool cannotChangeMode(int error) {
+    return error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP || error == EPERM;
+}
+
+// True where a refused change of fd's mode to wanted takes nothing from the copy: it has that
+// mode already (on FAT the copy shows the log's fixed mode), or its file system keeps no modes,
+// as it shows by refusing even the mode the file has now to a process that may change it (the
+// file's owner, or root). A file system that keeps modes lets that through, and the refusal of
+// the one wanted stays a failure.
+bool modeNeedNotChange(int fd, mode_t wanted) {
+    const struct stat st = statOf(fd);
+    const auto shown = static_cast<mode_t>(st.st_mode & 07777);
+    if (shown == wanted)
+        return true;
+    if (st.st_uid != ::geteuid() && ::geteuid() != 0)
+        return false;
+    return retryOnInterrupt([&] { return ::fchmod(fd, shown); }) != 0 && cannotChangeMode(errno);
+}
+
 #ifdef __linux__
 // The names of the extended attributes of fd, each ended by a zero byte; empty where the file
 // system has none.
@@ -258,14 +280,17 @@ void PosixFile::setAttributes(const FileAttributes &attributes) {
         mode |= S_ISUID;
     if ((attributes.permissions & S_ISGID) != 0 && attributes.group >= 0 && st.st_gid == group)
         mode |= S_ISGID;
-    if (retryOnInterrupt([&] { return ::fchmod(m_fd, mode); }) != 0)
-        throwErrno(errno);
+    if (retryOnInterrupt([&] { return ::fchmod(m_fd, mode); }) != 0) {
+        const int error = errno;
+        if (!cannotChangeMode(error) || !modeNeedNotChange(m_fd, mode))
+            throwErrno(error);
+    }
 }
 
 void PosixFile::moveTo(const std::string &path) {
     const std::string from = m_folder->nameOf(m_path);
-    if (const int error = renameNoReplace(m_folder->get(), from.c_str(),
-                                          m_folder->nameOf(path).c_str());
+    if (const int error =
+            renameNoReplace(m_folder->get(), from.c_str(), m_folder->nameOf(path).c_str());
         error != 0)
         throwErrno(error);
     m_path = path;
