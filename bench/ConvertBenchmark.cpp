@@ -1,6 +1,6 @@
-// Times the companion converting a large log against a bare loop of one read and one write
-// per record on the same data, and its --check of that log against cat reading it; compares
-// the companion's peak memory for a small and a large log, for both.
+// Times the companion's --check of a large log against cat reading it, in pairs, and the
+// companion converting that log against a bare loop of one read and one write per record on the
+// same data; compares the companion's peak memory for a small and a large log, for both.
 #include "LogRecord.h"
 #include "SampleLog.h"
 
@@ -117,9 +117,17 @@ T median(std::vector<T> values) {
     return values[values.size() / 2];
 }
 
+// The goals of the ratios hold for a log of 1 GB; on a smaller one, start-up and noise weigh too
+// much for a ratio to tell anything, and none is judged.
+constexpr std::uint64_t JudgedSize = 1000000000;
+
+std::string verdict(bool judged, bool met) {
+    return !judged ? "not judged: log under 1 GB" : met ? "met" : "MISSED";
+}
+
 void usage() {
     std::cerr << "Usage: convert-benchmark [--program PATH] [--dir FOLDER] [--size BYTES] "
-                 "[--repetitions N]\n";
+                 "[--repetitions N] [--pairs N]\n";
 }
 
 } // namespace
@@ -127,8 +135,9 @@ void usage() {
 int main(int argc, char *argv[]) {
     std::string program = ZENTU_DEFAULT_PROGRAM;
     std::filesystem::path base = std::filesystem::temp_directory_path();
-    std::uint64_t largeSize = 100000000;
+    std::uint64_t largeSize = JudgedSize;
     int repetitions = 5;
+    int pairs = 21;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (i + 1 >= argc) {
@@ -143,6 +152,8 @@ int main(int argc, char *argv[]) {
             largeSize = std::max<std::uint64_t>(1, std::strtoull(argv[++i], nullptr, 10));
         else if (option == "--repetitions")
             repetitions = std::max(1, std::atoi(argv[++i]));
+        else if (option == "--pairs")
+            pairs = std::max(1, std::atoi(argv[++i]));
         else {
             usage();
             return 2;
@@ -155,6 +166,7 @@ int main(int argc, char *argv[]) {
         return 1;
     }
     const std::filesystem::path folder = folderTemplate;
+    const bool judged = largeSize >= JudgedSize;
     int result = 0;
     try {
         constexpr std::uint64_t SmallSize = 1000000;
@@ -163,8 +175,30 @@ int main(int argc, char *argv[]) {
         generateLog(small, SmallSize);
         generateLog(large, largeSize);
 
-        std::vector<double> companionTimes, bareTimes, checkTimes, catTimes;
-        std::vector<long> smallRss, largeRss, checkSmallRss, checkLargeRss;
+        // --check against cat first, while the log holds its mix of bands; a conversion leaves
+        // every record of the table at its edge. The first two pairs are not counted: pages just
+        // written are slower to read a second time, when the system moves them to its active
+        // list, and that must fall on neither side. In each pair the other side goes first.
+        std::vector<double> checkTimes, catTimes, checkRatios;
+        std::vector<long> checkSmallRss, checkLargeRss;
+        for (int i = -2; i < pairs; ++i) {
+            double cat = 0;
+            if (i % 2 != 0)
+                cat = runChild({"cat", large}).seconds;
+            const ChildRun check = runChild({program, "--check", large});
+            if (i % 2 == 0)
+                cat = runChild({"cat", large}).seconds;
+            if (i < 0)
+                continue;
+            checkTimes.push_back(check.seconds);
+            catTimes.push_back(cat);
+            checkRatios.push_back(check.seconds / cat);
+            checkLargeRss.push_back(check.maxRssKiB);
+            checkSmallRss.push_back(runChild({program, "--check", small}).maxRssKiB);
+        }
+
+        std::vector<double> companionTimes, bareTimes;
+        std::vector<long> smallRss, largeRss;
         for (int i = 0; i < repetitions; ++i) {
             // Alternating the order keeps a warmer cache from favouring one side.
             if (i % 2 == 0)
@@ -175,17 +209,33 @@ int main(int argc, char *argv[]) {
             if (i % 2 != 0)
                 bareTimes.push_back(runBareLoop(large, folder.string()));
             smallRss.push_back(runCompanion(program, small).maxRssKiB);
-
-            // --check of the same log, in the page cache by now, against cat reading it.
-            if (i % 2 == 0)
-                catTimes.push_back(runChild({"cat", large}).seconds);
-            const ChildRun check = runChild({program, "--check", large});
-            checkTimes.push_back(check.seconds);
-            checkLargeRss.push_back(check.maxRssKiB);
-            if (i % 2 != 0)
-                catTimes.push_back(runChild({"cat", large}).seconds);
-            checkSmallRss.push_back(runChild({program, "--check", small}).maxRssKiB);
         }
+
+        const double check = median(checkTimes);
+        const double cat = median(catTimes);
+        const double checkRatio = median(checkRatios);
+        const long checkRssSmall = median(checkSmallRss);
+        const long checkRssLarge = median(checkLargeRss);
+        const long checkRssDifference = checkRssLarge - checkRssSmall;
+        std::cout << std::fixed << std::setprecision(3) << "program:     " << program << '\n'
+                  << "folder:      " << folder.string() << '\n'
+                  << "log:         " << largeSize << " bytes, " << largeSize / zentu::LogRecordSize
+                  << " records, in the page cache\n"
+                  << "goals (the ratios judged on a log of 1 GB or more only):\n"
+                  << "  --check at most 1.10 times cat (median of the ratios of the pairs)\n"
+                  << "  a conversion at most 1.05 times the bare loop (ratio of the medians)\n"
+                  << "  the peak memory of each within 1024 KiB for both logs\n"
+                  << "--check:     " << check << " s, median of " << pairs
+                  << " runs in pairs with cat\n"
+                  << "cat:         " << cat << " s\n"
+                  << std::setprecision(2) << "ratio:       " << checkRatio
+                  << " median of the pairs' ratios, " << check / cat
+                  << " ratio of medians  (goal at most 1.10: "
+                  << verdict(judged, checkRatio <= 1.10) << ")\n"
+                  << "peak memory: " << checkRssSmall << " KiB for " << SmallSize << " bytes, "
+                  << checkRssLarge << " KiB for " << largeSize << " bytes, difference "
+                  << checkRssDifference << " KiB  (goal at most 1024: "
+                  << verdict(true, std::labs(checkRssDifference) <= 1024) << ")\n";
 
         const double companion = median(companionTimes);
         const double bare = median(bareTimes);
@@ -193,41 +243,15 @@ int main(int argc, char *argv[]) {
         const long rssSmall = median(smallRss);
         const long rssLarge = median(largeRss);
         const long rssDifference = rssLarge - rssSmall;
-        std::cout << std::fixed << std::setprecision(3) << "program:     " << program << '\n'
-                  << "folder:      " << folder.string() << '\n'
-                  << "log:         " << largeSize << " bytes, " << largeSize / zentu::LogRecordSize
-                  << " records, median of " << repetitions << " runs\n"
-                  << "companion:   " << companion << " s\n"
+        std::cout << std::setprecision(3) << "companion:   " << companion << " s, median of "
+                  << repetitions << " runs\n"
                   << "bare loop:   " << bare << " s\n"
                   << std::setprecision(2) << "ratio:       " << ratio
-                  << (ratio <= 1.05 ? "  (goal at most 1.05: met)"
-                                    : "  (goal at most 1.05: MISSED)")
-                  << '\n'
+                  << "  (goal at most 1.05: " << verdict(judged, ratio <= 1.05) << ")\n"
                   << "peak memory: " << rssSmall << " KiB for " << SmallSize << " bytes, "
                   << rssLarge << " KiB for " << largeSize << " bytes, difference " << rssDifference
-                  << " KiB"
-                  << (std::labs(rssDifference) <= 1024 ? "  (goal at most 1024: met)"
-                                                       : "  (goal at most 1024: MISSED)")
-                  << '\n';
-
-        const double check = median(checkTimes);
-        const double cat = median(catTimes);
-        const double checkRatio = check / cat;
-        const long checkRssSmall = median(checkSmallRss);
-        const long checkRssLarge = median(checkLargeRss);
-        const long checkRssDifference = checkRssLarge - checkRssSmall;
-        std::cout << std::setprecision(3) << "--check:     " << check << " s\n"
-                  << "cat:         " << cat << " s\n"
-                  << std::setprecision(2) << "ratio:       " << checkRatio
-                  << (checkRatio <= 1.5 ? "  (goal at most 1.5: met)"
-                                        : "  (goal at most 1.5: MISSED)")
-                  << '\n'
-                  << "peak memory: " << checkRssSmall << " KiB for " << SmallSize << " bytes, "
-                  << checkRssLarge << " KiB for " << largeSize << " bytes, difference "
-                  << checkRssDifference << " KiB"
-                  << (std::labs(checkRssDifference) <= 1024 ? "  (goal at most 1024: met)"
-                                                            : "  (goal at most 1024: MISSED)")
-                  << '\n';
+                  << " KiB  (goal at most 1024: " << verdict(true, std::labs(rssDifference) <= 1024)
+                  << ")\n";
     } catch (const std::exception &error) {
         std::cerr << "convert-benchmark: " << error.what() << '\n';
         result = 1;

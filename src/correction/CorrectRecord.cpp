@@ -6,8 +6,10 @@
 namespace zentu {
 
 void CorrectRecord(LogRecord &record) noexcept {
-    if (const BandFrequency *band = findBand(bandLabel(record)))
-        storeFloat64LE(record.data() + FrequencyOffset, band->frequency);
+    const std::uint64_t label = labelWord(record);
+    const BandSlot &slot = BandSlots[bandSlot(label)];
+    if (slot.holds(label))
+        storeUint64LE(record.data() + FrequencyOffset, slot.edge);
 }
 
 } // namespace zentu

@@ -1,37 +1,23 @@
 #include "LogCheck.h"
 
-#include "LittleEndian.h"
 #include "LogPath.h"
 #include "LogRecord.h"
 #include "RecordBlockReader.h"
 
-#include <algorithm>
+#include <array>
 #include <memory>
 #include <span>
 
 namespace zentu {
 
-namespace {
-
-using FrequencyBytes = std::array<std::uint8_t, FrequencySize>;
-
-// The edges as the bytes a conversion writes, so that a record counts as already corrected
-// only when the conversion would leave every one of its bytes as it is (a -0.0 or another NaN
-// payload is not "the same frequency").
-std::array<FrequencyBytes, BandFrequencyTable.size()> edgeBytes() {
-    std::array<FrequencyBytes, BandFrequencyTable.size()> edges{};
-    for (std::size_t i = 0; i < BandFrequencyTable.size(); ++i)
-        storeFloat64LE(edges[i].data(), BandFrequencyTable[i].frequency);
-    return edges;
-}
-
-} // namespace
-
 LogCheck checkLogFile(const std::string &logPath, FileSystem &fileSystem) {
     checkLogPath(logPath, LogPathUse::Check, fileSystem);
 
-    const auto edges = edgeBytes();
-    LogCheck check;
+    // Every record is counted in the cell of its label word's slot, of whether it carries the
+    // slot's label, and of whether its frequency field is the slot's edge bit for bit (a -0.0
+    // or another NaN payload is not "the same frequency"): the loop takes no branch on what a
+    // record holds, so a log of mixed bands costs no more than one of a single band.
+    std::array<std::array<std::array<std::uint64_t, 2>, 2>, BandSlotCount> counts{};
     std::unique_ptr<File> log = fileSystem.openForReading(logPath);
     // Nothing is written, so nothing binds the check to one record per read.
     RecordBlockReader reader(*log);
@@ -39,21 +25,21 @@ LogCheck checkLogFile(const std::string &logPath, FileSystem &fileSystem) {
         for (std::size_t at = 0; at < block.size(); at += LogRecordSize) {
             const std::span<const std::uint8_t, LogRecordSize> record(block.data() + at,
                                                                       LogRecordSize);
-            const BandFrequency *band = findBand(bandLabel(record));
-            if (!band) {
-                ++check.otherLabels;
-                continue;
-            }
-            const auto row = static_cast<std::size_t>(band - BandFrequencyTable.data());
-            const auto *frequency = record.data() + FrequencyOffset;
-            if (std::equal(edges[row].begin(), edges[row].end(), frequency))
-                ++check.bands[row].atEdge;
-            else
-                ++check.bands[row].toChange;
+            const std::uint64_t label = labelWord(record);
+            const std::size_t slot = bandSlot(label);
+            ++counts[slot][BandSlots[slot].holds(label)]
+                    [frequencyWord(record) == BandSlots[slot].edge];
         }
     }
     log->close();
 
+    LogCheck check;
+    for (std::size_t slot = 0; slot < BandSlotCount; ++slot) {
+        check.otherLabels += counts[slot][false][false] + counts[slot][false][true];
+        const std::size_t row = BandSlots[slot].row;
+        if (row < check.bands.size())
+            check.bands[row] = {counts[slot][true][false], counts[slot][true][true]};
+    }
     check.wholeRecords = reader.position() / LogRecordSize;
     // A log cut short after its last record was read ends below the read position.
     const std::uint64_t size = reader.lastSize();

@@ -40,11 +40,15 @@ const RecordCase RecordCases[] = {
     // Only the first n characters count, whatever the field holds after them.
     {"StaleBytesAfterLabel", 3, "10mXYZ", "10m"},
     {"StaleBytesAfterLongLabel", 4, "160m0m", "160m"},
+    // Labels of other bands, among them one in the slot of each band (see bandSlot).
     {"ThirtyMetres", 3, "30m", std::nullopt},
     {"SeventeenMetres", 3, "17m", std::nullopt},
     {"TwelveMetres", 3, "12m", std::nullopt},
     {"SixMetres", 2, "6m", std::nullopt},
     {"TwoMetres", 2, "2m", std::nullopt},
+    {"SixtyMetres", 3, "60m", std::nullopt},
+    {"ElevenMetres", 3, "11m", std::nullopt},
+    {"TwentyOneMetres", 3, "21m", std::nullopt},
     {"CapitalM", 3, "10M", std::nullopt},
     {"CapitalMOnLongLabel", 4, "160M", std::nullopt},
     {"BlankBefore", 4, " 10m", std::nullopt},

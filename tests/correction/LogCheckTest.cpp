@@ -178,6 +178,64 @@ TEST(LogCheckTest, ReadsALargeLogInLargeBlocks) {
     EXPECT_EQ(fileSystem.sizeCalls, 2);
 }
 
+// Each band's label at its edge and off it, and labels that differ from a band's in the length
+// byte, one character or a blank, or that belong to other bands (one of them in the slot of each
+// band, see bandSlot), each at every band's edge: every record is counted once, and only under
+// its own label.
+TEST(LogCheckTest, CountsEachBandApartFromTheLabelsNearIt) {
+    const auto withFrequency = [](LogRecord record, test::FrequencyBytes bytes) {
+        std::copy(bytes.begin(), bytes.end(), record.begin() + FrequencyOffset);
+        return record;
+    };
+    std::vector<LogRecord> records;
+    for (std::size_t row = 0; row < test::BandEdges.size(); ++row) {
+        const test::BandEdge &band = test::BandEdges[row];
+        const LogRecord record = makeRecord(band.label, 0.0, static_cast<std::uint8_t>(row));
+        test::FrequencyBytes negated = band.bytes, oneBitOff = band.bytes;
+        negated[7] ^= 0x80;
+        oneBitOff[0] ^= 0x01;
+        records.push_back(withFrequency(record, band.bytes));
+        records.push_back(withFrequency(record, negated));
+        records.push_back(withFrequency(record, oneBitOff));
+        records.push_back(withFrequency(record, test::BandEdges[(row + 1) % 6].bytes));
+    }
+    const struct {
+        std::uint8_t length;
+        std::string field;
+    } nearMisses[] = {
+        {3, "10M"},    {4, "160M"},
+        {3, "160m"},   {2, "10m"},
+        {4, "10m "},   {4, std::string("20m\0", 4)},
+        {5, "160m "},  {0, "15m"},
+        {3, "1\xB0m"}, {255, std::string(255, 'm')},
+        {3, "30m"},    {3, "17m"},
+        {2, "6m"},     {3, "60m"},
+        {3, "11m"},    {3, "21m"},
+        {3, "12m"},
+    };
+    for (const auto &label : nearMisses) {
+        for (const test::BandEdge &band : test::BandEdges) {
+            LogRecord record = makeRecord("", 0.0, static_cast<std::uint8_t>(records.size()));
+            record[BandLabelOffset] = label.length;
+            std::copy(label.field.begin(), label.field.end(), record.begin() + BandLabelOffset + 1);
+            records.push_back(withFrequency(record, band.bytes));
+        }
+    }
+    test::TempDir dir;
+    const std::string log = dir.file("near.log");
+    test::writeFile(log, makeLog(records));
+
+    const LogCheck check = checkLogFile(log);
+
+    EXPECT_EQ(check.wholeRecords, records.size());
+    EXPECT_EQ(check.otherLabels, std::size(nearMisses) * test::BandEdges.size());
+    for (std::size_t row = 0; row < BandFrequencyTable.size(); ++row) {
+        SCOPED_TRACE(BandFrequencyTable[row].label);
+        EXPECT_EQ(check.bands[row].atEdge, 1u);
+        EXPECT_EQ(check.bands[row].toChange, 3u);
+    }
+}
+
 TEST(LogCheckTest, EmptyAndShortLogs) {
     test::TempDir dir;
     for (const std::size_t length : {0u, 1u, 311u}) {
