@@ -7,4 +7,10 @@ bool LogSnapshot::unwrittenSince(const FileStamp &now) const {
            (m_namesChanged || now.changed == m_stamp.changed);
 }
 
+void LogSnapshot::moved(const FileStamp &now) {
+    m_namesChanged = true;
+    if (now.size == m_stamp.size)
+        m_stamp.modified = now.modified;
+}
+
 } // namespace zentu

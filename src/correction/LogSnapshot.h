@@ -22,6 +22,11 @@ public:
     bool unwrittenSince(const FileStamp &now) const;
     // Says that the conversion has moved or linked the log: its change time is its own now.
     void namesChanged() { m_namesChanged = true; }
+    // Says that the conversion has moved the log, after which its stamp is now: where the file
+    // system gives a moved file a new modification time (FAT through FUSE), that time is the
+    // conversion's own, and writes are told from it by the stamp after the move. The caller
+    // makes sure, right before the move, that nobody wrote the log.
+    void moved(const FileStamp &now);
 
 private:
     FileIdentity m_identity;

@@ -234,11 +234,21 @@ void ReplacementRun::checkSecondName(const std::string &path, std::optional<File
     const std::optional<FileIdentity> now = m_folder.identityOf(path);
     if (now == m_snapshot.identity())
         return;
-    if (now && m_folder.openForReading(path)->stamp() == m_log.stamp()) {
+    if (now && looksLikeLog(path)) {
         shown = now;
         throw Fallback{Result::LinkIdentitiesDiffer};
     }
     throw anotherProgramsDoing();
+}
+
+bool ReplacementRun::looksLikeLog(const std::string &path) const noexcept {
+    try {
+        const FileStamp name = m_folder.openForReading(path)->stamp();
+        const FileStamp log = m_log.stamp();
+        return name.size == log.size && name.modified == log.modified;
+    } catch (...) {
+        return false;
+    }
 }
 
 void ReplacementRun::linkLog() {
@@ -359,8 +369,10 @@ void ReplacementRun::moveLogLinkToBackup() {
 
 void ReplacementRun::moveLog() {
     const ReplacementNames &n = m_names;
+    // Unwritten up to the move, which may give the log a modification time of its own.
+    checkLogUnwritten();
     atFreeName(n.backup, [&] { m_log.moveTo(n.backup); });
-    m_snapshot.namesChanged();
+    m_snapshot.moved(m_log.stamp());
     // Where the move goes by name, what it moved is another program's file if that program saved
     // one at LOG since the log was checked: it goes back there.
     if (m_folder.identityOf(n.backup) != m_snapshot.identity()) {
@@ -647,6 +659,9 @@ void ReplacementRun::raise(const EInOutError &failure) const {
                 break;
             }
         }
+        // A second name that shows as another file (sshfs) is known by the log's size and time.
+        if (logAt.empty() && !m_logLink.empty() && !isFree(m_logLink) && looksLikeLog(m_logLink))
+            logAt = m_logLink;
         // Where nothing answers, the log is where the steps left it: at the backup path.
         if (logAt.empty() && at(n.backup, log) == Answer::Unknown &&
             took({PlanStep::MoveLog, PlanStep::ReplaceCorrected, PlanStep::ExchangeCorrected,

@@ -427,8 +427,8 @@ protected:
                    name == "moveTo" || name == "remove" || name == "link" || name == "linkTo";
         };
         const std::size_t at = static_cast<std::size_t>(done.at);
-        const bool window =
-            done.at != 0 && (changesNames(at) || changesNames(at + 1) || changesNames(at + 2));
+        const bool window = done.at != 0 && (changesNames(at) || changesNames(at + 1) ||
+                                             changesNames(at + 2) || changesNames(at + 3));
         // Every file of the other program's is where it put it, or, put before the conversion
         // looked at that name, after its last look or in the one call before a step, still
         // somewhere (a new version at LOG converted, a file at LOG.old superseded by the backup,
@@ -438,7 +438,7 @@ protected:
         // one step).
         const auto lostInWindow = [&](const std::string &name) {
             for (std::size_t next = at;
-                 done.at != 0 && next < at + 2 && next < run.operations.size(); ++next) {
+                 done.at != 0 && next < at + 3 && next < run.operations.size(); ++next) {
                 const FailingFileSystem::Operation &step = run.operations[next];
                 if (step.name == "replace" ||
                     (step.name == "remove" && fs::path(step.path).filename() == name))
@@ -491,7 +491,8 @@ protected:
         } else {
             // A failure says where the log is when it is not at its path.
             const std::optional<Bytes> atLog = contentOf("cq.log");
-            if (atLog != theLog && !done.replacedOnlyNameOfLog && !done.put.count("cq.log") &&
+            if (atLog != theLog && anywhere(theLog) && !done.replacedOnlyNameOfLog &&
+                !done.put.count("cq.log") &&
                 conversion.errorMessage.find("The log could not be put back") == std::string::npos)
                 return "a failure left the log away from its path untold";
         }

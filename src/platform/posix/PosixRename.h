@@ -4,7 +4,10 @@ namespace zentu {
 
 // Moves from to to, both names in the folder of descriptor folder (or paths, with AT_FDCWD),
 // refusing a target that exists, of any kind; returns 0 or the errno value. rename(2) alone
-// would replace the target.
+// would replace the target. Where the system has no such move (some FUSE file systems), a hard
+// link and the removal of the old name stand in for it, and where that cannot be, or would not
+// keep the file's identity, a look at the target and a rename: then a target made between the
+// two is replaced.
 int renameNoReplace(int folder, const char *from, const char *to);
 
 // Swaps the entries a and b of the folder of descriptor folder in one step (renameat2's
