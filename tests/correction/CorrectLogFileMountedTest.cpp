@@ -128,6 +128,8 @@ struct Scene {
 struct MountedCase {
     const char *name;
     MountedFileSystem::Kind kind;
+    // The log keeps its name throughout: hard links that show as one file. Where there are none
+    // (FAT), or two names of one file show as two (sshfs), the log is moved.
     bool hardLinks;
 };
 
@@ -225,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(MountedCase{"Ntfs3g", MountedFileSystem::Kind::Ntfs3g, true},
                     MountedCase{"FuseFat", MountedFileSystem::Kind::FuseFat, false},
                     MountedCase{"KernelVfat", MountedFileSystem::Kind::KernelVfat, false},
-                    MountedCase{"Sshfs", MountedFileSystem::Kind::Sshfs, true}),
+                    MountedCase{"Sshfs", MountedFileSystem::Kind::Sshfs, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

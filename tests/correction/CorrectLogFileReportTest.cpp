@@ -31,6 +31,7 @@
 #include <map>
 #include <ostream>
 #include <pwd.h>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,6 +67,7 @@ Told tell(const test::Conversion &conversion) {
 // What a row's scene needs until the end of the test: a flag to clear, a descriptor to close.
 struct Guards {
     test::ImmutableFlag immutable;
+    test::ImmutableFlag folderFlag;
     int heldOpen = -1;
 
     ~Guards() {
@@ -157,6 +159,38 @@ private:
     };
 };
 
+// A folder that nobody but root may change: as nobody, with the folder nobody's and mode 0500.
+std::string folderOfNobody(Scene &scene, mode_t mode) {
+    const passwd *nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobody)
+        return "the folder's permissions bind a user other than root: it takes root and a user "
+               "nobody";
+    for (const std::string &path : {scene.dir.path().string(), scene.log, scene.backup}) {
+        if (::chown(path.c_str(), nobody->pw_uid, nobody->pw_gid) != 0)
+            return "chown failed: " + path;
+    }
+    return ::chmod(scene.dir.path().c_str(), mode) == 0 ? "" : "chmod failed";
+}
+
+// The system's file system, on which the look at whether the folder lets the log be moved (a
+// sticky folder's rule) fails as a failing disk makes it fail.
+class StickyLookFailing final : public test::ForwardingFileSystem {
+public:
+    StickyLookFailing()
+        : ForwardingFileSystem(systemFileSystem(), [](std::unique_ptr<Folder> folder) {
+              return std::make_unique<Folder_>(std::move(folder));
+          }) {}
+
+private:
+    class Folder_ final : public test::ForwardingFolder {
+    public:
+        using ForwardingFolder::ForwardingFolder;
+        bool mayRemove(const std::string &) override {
+            throw EInOutError::ofCode(IoErrorCode::DeviceIoError, std::strerror(EIO));
+        }
+    };
+};
+
 // A refusal or failure: how to make it here (given the scene and what must last until its end;
 // "" or why it cannot be made here), how to convert, and what the user is told.
 struct Report {
@@ -172,6 +206,17 @@ std::string nothingToPrepare(Scene &, Guards &) {
 
 Told convertLog(Scene &scene) {
     return tell(test::runConversion(scene.log));
+}
+
+Told convertAsNobody(Scene &scene) {
+    const std::string told = test::runInChild([&] {
+        if (!test::becomeNobody())
+            return std::string("cannot become nobody\n");
+        const Told conversion = convertLog(scene);
+        return conversion.conversion + "\n" + conversion.companion;
+    });
+    const std::size_t end = told.find('\n');
+    return Told{told.substr(0, end), end == std::string::npos ? "" : told.substr(end + 1)};
 }
 
 const char *const SharingViolationText =
@@ -223,33 +268,62 @@ std::vector<Report> reports() {
                                         std::strerror(EPERM) + ")."};
                     }});
     // A folder that may be written but not read: its entries could not be made durable.
-    rows.push_back(
-        {"FolderNotReadable",
-         [](Scene &scene, Guards &) {
-             const passwd *nobody = ::getpwnam("nobody");
-             if (::geteuid() != 0 || !nobody)
-                 return std::string("the folder's permissions bind a user other than "
-                                    "root: it takes root and a user nobody");
-             for (const std::string &path : {scene.dir.path().string(), scene.log, scene.backup}) {
-                 if (::chown(path.c_str(), nobody->pw_uid, nobody->pw_gid) != 0)
-                     return "chown failed: " + path;
-             }
-             return std::string(::chmod(scene.dir.path().c_str(), 0300) == 0 ? "" : "chmod failed");
-         },
-         [](Scene &scene) {
-             const std::string told = test::runInChild([&] {
-                 if (!test::becomeNobody())
-                     return std::string("cannot become nobody\n");
-                 const Told conversion = convertLog(scene);
-                 return conversion.conversion + "\n" + conversion.companion;
-             });
-             const std::size_t end = told.find('\n');
-             return Told{told.substr(0, end), end == std::string::npos ? "" : told.substr(end + 1)};
-         },
-         [](const Scene &scene) {
-             return Told{"EInOutError 5: File access denied",
-                         "File access denied for " + scene.dir.path().string() + "."};
-         }});
+    rows.push_back({"FolderNotReadable",
+                    [](Scene &scene, Guards &) { return folderOfNobody(scene, 0300); },
+                    convertAsNobody,
+                    [](const Scene &scene) {
+                        return Told{"EInOutError 5: File access denied",
+                                    "File access denied for " + scene.dir.path().string() + "."};
+                    }});
+    // A folder that the log may not be moved out of, told as the folder's: its permissions
+    // (0500), or a flag that keeps it from changing, which even root cannot get past.
+    rows.push_back({"FolderNotWritable",
+                    [](Scene &scene, Guards &) { return folderOfNobody(scene, 0500); },
+                    convertAsNobody,
+                    [](const Scene &scene) {
+                        return Told{"EInOutError 5: File access denied",
+                                    "File access denied for " + scene.dir.path().string() + "."};
+                    }});
+    for (const bool appendOnly : {false, true}) {
+        rows.push_back({appendOnly ? "AppendOnlyFolder" : "ImmutableFolder",
+                        [appendOnly](Scene &scene, Guards &guards) {
+                            guards.folderFlag.path = scene.dir.path().string();
+                            guards.folderFlag.appendOnly = appendOnly;
+                            return std::string(guards.folderFlag.set(true)
+                                                   ? ""
+                                                   : "no such flag here (it takes root and a file "
+                                                     "system that has one)");
+                        },
+                        convertLog,
+                        [](const Scene &scene) {
+                            return Told{"EInOutError 5: File access denied",
+                                        "File access denied for " + scene.dir.path().string() +
+                                            " (" + std::strerror(EPERM) + ")."};
+                        }});
+    }
+    // A failing disk under the look at the folder's rules is an I/O error, not a refusal.
+    rows.push_back({"StickyLookFails", nothingToPrepare,
+                    [](Scene &scene) {
+                        StickyLookFailing failing;
+                        return tell(test::runConversion(scene.log, failing));
+                    },
+                    [](const Scene &) {
+                        return Told{"EInOutError 1117: I/O error 1117",
+                                    std::string("I/O error 1117 (") + std::strerror(EIO) + ")."};
+                    }});
+    // A log that another program writes, whose backup is a second name of it (as a move killed
+    // half-way leaves them): refused, with the second name where it was.
+    rows.push_back({"HeldLogWithASecondNameAtTheBackup",
+                    [](Scene &scene, Guards &guards) {
+                        std::filesystem::remove(scene.backup);
+                        std::filesystem::create_hard_link(scene.log, scene.backup);
+                        guards.heldOpen = ::open(scene.log.c_str(), O_WRONLY | O_APPEND);
+                        return std::string(guards.heldOpen >= 0 ? "" : "open failed");
+                    },
+                    convertLog,
+                    [](const Scene &) {
+                        return Told{"EInOutError 32: I/O error 32", SharingViolationText};
+                    }});
     // A log shorter than its size said is looked at again: cut meanwhile, it is another
     // program's doing, not the end of the file to blame.
     rows.push_back({"SizeCachedFromBefore", nothingToPrepare,
@@ -403,6 +477,56 @@ TEST(CorrectLogFileReportTest, APlaceAReportGivesHoldsTheFile) {
         }
         // The sweep reaches failures that leave files away from their names.
         EXPECT_GT(placesLookedAt, 0);
+    }
+}
+
+} // namespace
+} // namespace zentu
+
+namespace zentu {
+namespace {
+
+// A refused run changes no name, not even for a moment: it looks, refuses, and only a run that
+// goes on changes anything. Refused here: a log that another program writes, whose backup is a
+// second name of it; and a log the folder would not let this user move (a sticky folder's rule),
+// beside leftovers of the user's own.
+TEST(CorrectLogFileReportTest, ARefusedRunChangesNoName) {
+    const std::set<std::string> changes{"remove", "rename",    "replace",   "exchange",
+                                        "link",   "linkTo",    "createNew", "createUnnamed",
+                                        "moveTo", "syncFolder"};
+    class MayNotMove final : public test::ForwardingFolder {
+    public:
+        using ForwardingFolder::ForwardingFolder;
+        bool mayRemove(const std::string &path) override {
+            return !path.ends_with("/cq.log") && ForwardingFolder::mayRemove(path);
+        }
+    };
+    for (const bool sticky : {false, true}) {
+        SCOPED_TRACE(sticky ? "a folder that keeps the log" : "a held log");
+        Scene scene;
+        int writer = -1;
+        if (sticky) {
+            test::writeFile(scene.log + ".~ab", Bytes(10, 1));
+        } else {
+            std::filesystem::remove(scene.backup);
+            std::filesystem::create_hard_link(scene.log, scene.backup);
+            writer = ::open(scene.log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            ASSERT_GE(writer, 0);
+        }
+        test::ForwardingFileSystem base(systemFileSystem(), [&](std::unique_ptr<Folder> folder) {
+            return sticky ? std::make_unique<MayNotMove>(std::move(folder)) : std::move(folder);
+        });
+        test::FailingFileSystem watching(base, 0, 5, test::FailingFileSystem::Mode::Once);
+        const test::Conversion conversion = test::runConversion(scene.log, watching);
+        if (writer >= 0)
+            ::close(writer);
+        EXPECT_EQ(conversion.errorCode, sticky ? 5 : 32) << conversion.toString();
+        for (const auto &op : watching.operations())
+            EXPECT_EQ(changes.count(op.name), 0u) << op.name << " " << op.path;
+        if (sticky)
+            EXPECT_TRUE(std::filesystem::exists(scene.log + ".~ab"));
+        else
+            EXPECT_EQ(std::filesystem::hard_link_count(scene.backup), 2u);
     }
 }
 
