@@ -53,6 +53,8 @@ public:
     std::string failMoveOf;
     // A log of which the system can tell no conversion whether another program has it open.
     std::string unseenHoldersOf;
+    // A log whose temporary and spare names cannot be removed.
+    std::string keepTemporariesOf;
     // Called when a log is opened; may throw.
     std::function<void(const std::string &path)> onOpenLog = [](const std::string &) {};
 
@@ -99,6 +101,11 @@ private:
             failMoveBack(to);
             ForwardingFolder::rename(from, to);
             m_fs.m_movedIn.insert(to);
+        }
+        bool remove(const std::string &path) override {
+            if (!m_fs.keepTemporariesOf.empty() && startsWith(path, m_fs.keepTemporariesOf + ".~"))
+                return false;
+            return ForwardingFolder::remove(path);
         }
         void sync() override {
             if (!m_fs.failMoveOf.empty() && m_fs.m_converting == m_fs.failMoveOf &&
@@ -221,6 +228,26 @@ Bytes corrected(Bytes log) {
         std::copy(record.begin(), record.end(), log.begin() + at);
     }
     return log;
+}
+
+// A temporary name that the tidy-up after the moves cannot remove is told beside "All right!",
+// and stays for the next conversion to remove.
+TEST_F(CommandLineToolTest, TellsATemporaryFileLeftAfterAllRight) {
+    test::writeFile("g.log", ThreeRecords);
+    test::writeFile("g.log.old", Bytes(20, 7));
+    fileSystem.keepTemporariesOf = "g.log";
+
+    EXPECT_EQ(run({"g.log"}), CommandLineTool::ExitSuccess);
+    EXPECT_EQ(out.str(), "g.log: All right!\n");
+    // The log's second name and the older backup's, both told on one line.
+    const std::vector<std::string> left = namesBut({"g.log", "g.log.old"});
+    const std::string told = err.str();
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_TRUE(startsWith(told, "g.log: Temporary files are left at ")) << told;
+    for (const std::string &name : left)
+        EXPECT_NE(told.find(name), std::string::npos) << told;
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    EXPECT_TRUE(test::readFile(left[0]) == Bytes(20, 7) || test::readFile(left[1]) == Bytes(20, 7));
 }
 
 TEST_F(CommandLineToolTest, ConvertsEveryLogAndReportsEachFailureWithItsCause) {
