@@ -8,7 +8,12 @@ ReplacementPlan ReplacementPlan::choose(const PlanFacts &facts) {
     const FileSystemCapabilities &can = facts.capabilities;
     ReplacementPlan plan;
     std::vector<PlanStep> &steps = plan.m_steps;
-    const auto add = [&](std::initializer_list<PlanStep> more) { steps.insert(steps.end(), more); };
+    // One at a time: GCC 12 at -O3 sees an overflow in a vector's insert of a list that is not
+    // there.
+    const auto add = [&](std::initializer_list<PlanStep> more) {
+        for (const PlanStep step : more)
+            steps.push_back(step);
+    };
     using enum PlanStep;
     if (can.hardLinks && can.linkIdentities) {
         // The log's name is never empty: the log has two names while the backup's goes to it.
