@@ -309,7 +309,11 @@ TEST(CorrectLogFileReaderTest, AReaderNeverFindsTheLogMissingNorHoldsTheConversi
         SCOPED_TRACE("conversion " + std::to_string(run));
         ActingFileSystem counting([](const std::string &) {});
         EXPECT_EQ(test::runConversion(scene.log, counting.get()).toString(), "All right!");
-        EXPECT_EQ(counting.operationNames(), undisturbed);
+        // (Compared by the steps that begin an attempt: a temporary name that happens to be
+        // taken is tried again, which is no disturbance.)
+        const std::vector<std::string> names = counting.operationNames();
+        EXPECT_EQ(count(names, "openLog"), 1u);
+        EXPECT_EQ(count(names, "beginExclusive"), count(undisturbed, "beginExclusive"));
     }
     test::writeFile(scene.stop, {});
     EXPECT_EQ(reader.wait().text, "opened, failed:");

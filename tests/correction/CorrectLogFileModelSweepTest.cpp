@@ -542,8 +542,14 @@ TEST_P(CorrectLogFileModelSweepTest, EveryPromiseHoldsWhateverAnotherProgramDoes
                 << run.conversion.toString() << describe(scene, done, run.operations);
             if (what == Act::Read) {
                 EXPECT_EQ(run.conversion.toString(), "All right!");
-                // Not even disturbed: no second attempt at the moves.
-                EXPECT_EQ(run.operations.size(), clean.size());
+                // Not even disturbed: no second attempt at the moves, each of which begins by
+                // asking for the log to itself.
+                const auto attempts = [](const std::vector<FailingFileSystem::Operation> &ops) {
+                    return std::count_if(ops.begin(), ops.end(), [](const auto &op) {
+                        return op.name == "beginExclusive";
+                    });
+                };
+                EXPECT_EQ(attempts(run.operations), attempts(clean));
             }
         }
     }

@@ -192,8 +192,10 @@ std::vector<std::string> inPlanTerms(const std::vector<std::string> &lines,
             if (word.starts_with(logName + ".~") && !names.contains(word)) {
                 const bool spare =
                     word.size() == logName.size() + 4 && word[logName.size() + 2] == '-';
-                names[word] = std::string(spare ? "S" : "T") +
-                              std::to_string(spare ? ++spares : ++temporaries);
+                // Built in two steps: GCC 12 at -O3 sees an overlap in the sum that is not there.
+                std::string label = spare ? "S" : "T";
+                label += std::to_string(spare ? ++spares : ++temporaries);
+                names[word] = label;
             }
             if (const auto found = names.find(word); found != names.end())
                 word = found->second;
