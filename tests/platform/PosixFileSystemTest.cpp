@@ -334,6 +334,23 @@ TEST_F(PosixFileSystemTest, ExistenceThatCannotBeToldRaises) {
 }
 #endif
 
+#ifdef __linux__
+// A new file that cannot be held (a file system whose locks fail) is refused, and its name goes
+// with it: nothing is left for a later conversion to find.
+TEST_F(PosixFileSystemTest, ANewFileThatCannotBeHeldLeavesNoName) {
+    const std::string path = dir.file("cq.log.~ab");
+    const std::string code = test::runInChild([&] {
+        if (!test::refuseSystemCalls({{SYS_flock, ENOLCK}}))
+            return std::string("skip");
+        return std::to_string(test::ioErrorCodeOf([&] { fileSystem.createNew(path); }));
+    });
+    if (code == "skip")
+        GTEST_SKIP() << "cannot install a system call filter";
+    EXPECT_NE(code, "0");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
+}
+#endif
+
 // Only the last name part is followed, link by link, each relative target read from the folder
 // of its link; the folders on the way stay as they were written.
 TEST_F(PosixFileSystemTest, FollowLinksLeadsWhereTheSystemWould) {
