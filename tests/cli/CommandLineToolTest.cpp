@@ -239,15 +239,21 @@ TEST_F(CommandLineToolTest, TellsATemporaryFileLeftAfterAllRight) {
 
     EXPECT_EQ(run({"g.log"}), CommandLineTool::ExitSuccess);
     EXPECT_EQ(out.str(), "g.log: All right!\n");
-    // The log's second name and the older backup's, both told on one line.
+    // The older backup's spare name, and where the log goes in place by an exchange its second
+    // name too, all told on one line.
     const std::vector<std::string> left = namesBut({"g.log", "g.log.old"});
     const std::string told = err.str();
-    ASSERT_EQ(left.size(), 2u);
-    EXPECT_TRUE(startsWith(told, "g.log: Temporary files are left at ")) << told;
+    ASSERT_FALSE(left.empty());
+    EXPECT_TRUE(startsWith(told, "g.log: A temporary file is left at ") ||
+                startsWith(told, "g.log: Temporary files are left at "))
+        << told;
     for (const std::string &name : left)
         EXPECT_NE(told.find(name), std::string::npos) << told;
     EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
-    EXPECT_TRUE(test::readFile(left[0]) == Bytes(20, 7) || test::readFile(left[1]) == Bytes(20, 7));
+    EXPECT_EQ(
+        std::count_if(left.begin(), left.end(),
+                      [](const std::string &name) { return test::readFile(name) == Bytes(20, 7); }),
+        1);
 }
 
 TEST_F(CommandLineToolTest, ConvertsEveryLogAndReportsEachFailureWithItsCause) {

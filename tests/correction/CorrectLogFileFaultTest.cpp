@@ -56,8 +56,9 @@ bool isTemporary(const std::string &path, const Scene &scene) {
 // The failure of the log's own second name that the system gives for a link it will not make
 // (code 5): the conversion moves the log instead.
 bool refusesLinkOfLog(const FailingFileSystem::Operation &failed, const Scene &scene, int code) {
-    return failed.name == "linkTo" &&
-           failed.path.ends_with(scene.log.substr(scene.log.rfind('/'))) && code == 5;
+    return failed.name == "linkTo" && code == 5 &&
+           std::filesystem::path(failed.path).filename() ==
+               std::filesystem::path(scene.log).filename();
 }
 
 // What the user must be told when operation failed is the only one to fail (last is the last
