@@ -101,3 +101,54 @@ INSTANTIATE_TEST_SUITE_P(BothPlans, CorrectLogFileNewVersionTest,
 
 } // namespace
 } // namespace zentu
+
+namespace zentu {
+namespace {
+
+// A new version saved at LOG right before the exchange that puts the corrected log there, and
+// the look that follows the exchange failing (a failing disk): the new version is never lost,
+// whatever the clean-up does; the failure tells where it and the log are.
+TEST(CorrectLogFileNewVersionTest, SavedBeforeAnExchangeWhoseLookFails) {
+    std::vector<FailingFileSystem::Operation> clean;
+    {
+        test::NewVersionScene scene;
+        FailingFileSystem counting(systemFileSystem(), 0, 5, FailingFileSystem::Mode::Once);
+        ASSERT_EQ(test::runConversion(scene.log, counting).toString(), "All right!");
+        clean = counting.operations();
+    }
+    // The last exchange is the one of C and LOG.
+    std::size_t exchange = 0;
+    for (std::size_t i = 0; i < clean.size(); ++i) {
+        if (clean[i].name == "exchange")
+            exchange = i + 1;
+    }
+    if (exchange == 0)
+        GTEST_SKIP() << "the system has no exchange of names";
+    test::NewVersionScene scene;
+    bool saved = false;
+    FailingFileSystem failing(systemFileSystem(), static_cast<int>(exchange) + 1, 1117,
+                              FailingFileSystem::Mode::Once, [&](int number) {
+                                  if (number == static_cast<int>(exchange) - 1) {
+                                      scene.saveNewVersion();
+                                      saved = true;
+                                  }
+                              });
+    const test::Conversion conversion = test::runConversion(scene.log, failing);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(conversion.errorCode, 1117) << conversion.toString();
+    // The new version is in the folder, and at a name the failure gives if not at LOG.
+    std::string newVersionAt;
+    for (const std::string &name : scene.dir.names()) {
+        if (test::ConversionScene::contentOf(scene.dir.file(name)) == scene.newVersion)
+            newVersionAt = scene.dir.file(name);
+    }
+    ASSERT_FALSE(newVersionAt.empty()) << conversion.toString();
+    EXPECT_TRUE(newVersionAt == scene.log ||
+                conversion.errorMessage.find(newVersionAt) != std::string::npos)
+        << conversion.toString();
+    // The log as it was is at LOG.old, and the failure says so.
+    EXPECT_EQ(test::ConversionScene::contentOf(scene.backup), scene.original);
+}
+
+} // namespace
+} // namespace zentu
