@@ -53,12 +53,15 @@ bool isTemporary(const std::string &path, const Scene &scene) {
     return path.starts_with(scene.log + ".~");
 }
 
-// The failure of the log's own second name that the system gives for a link it will not make
-// (code 5): the conversion moves the log instead.
-bool refusesLinkOfLog(const FailingFileSystem::Operation &failed, const Scene &scene, int code) {
-    return failed.name == "linkTo" && code == 5 &&
-           std::filesystem::path(failed.path).filename() ==
-               std::filesystem::path(scene.log).filename();
+// A link that the system refuses with code 5, of the log itself or of the older backup: the
+// conversion moves the one instead of linking it, and goes on.
+bool refusesLink(const FailingFileSystem::Operation &failed, const Scene &scene, int code) {
+    const auto is = [&](const std::string &path) {
+        return std::filesystem::path(failed.path).filename() ==
+               std::filesystem::path(path).filename();
+    };
+    return code == 5 && ((failed.name == "linkTo" && is(scene.log)) ||
+                         (failed.name == "link" && is(scene.backup)));
 }
 
 // What the user must be told when operation failed is the only one to fail (last is the last
@@ -92,9 +95,8 @@ std::string expectedReport(const FailingFileSystem::Operation &failed, bool tidy
     // Once the log is let go, what is left only tidies up.
     if (harmless.count(name) || tidyingUp)
         return "All right!";
-    // A log the system will not give a second name is moved instead, as on a file system
-    // without hard links.
-    if (refusesLinkOfLog(failed, scene, code))
+    // A log, or an older backup, that the system will not give a second name is moved instead.
+    if (refusesLink(failed, scene, code))
         return "All right!";
     return failure;
 }
@@ -180,11 +182,12 @@ TEST_P(CorrectLogFileFaultTest, NeverLosesTheLog) {
     for (std::size_t failAt = 1; failAt <= clean.size(); ++failAt) {
         Scene scene;
         std::string brokenAtSomeInstant;
-        const bool movesLog = refusesLinkOfLog(clean[failAt - 1], scene, sweep.code) && once;
+        const bool movesLog = refusesLink(clean[failAt - 1], scene, sweep.code) && once;
         FailingFileSystem failing(systemFileSystem(), static_cast<int>(failAt), sweep.code,
                                   sweep.mode, [&](int) {
                                       // Moved, the log is at one of its two names at every
-                                      // instant; linked, the promise holds for both names.
+                                      // instant, and the older backup at LOG.old or its spare
+                                      // name; linked, the promise holds for both names.
                                       if (!brokenAtSomeInstant.empty())
                                           return;
                                       if (!movesLog)
