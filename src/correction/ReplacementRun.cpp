@@ -481,11 +481,12 @@ void ReplacementRun::removeSpare() {
 }
 
 bool ReplacementRun::letGo() {
+    // A log closed for the last move was checked by its stamp instead.
+    if (!m_log.isOpen())
+        return true;
     // While the access holds, a program that wants the log for writing waits: the undo is done
-    // before it gets in, so that it never finds the log away from its name. (A log closed for the
-    // last move was checked by its stamp instead: its access ended then, and ending it again
-    // answers true.)
-    if (m_log.isOpen() && m_log.exclusiveWanted()) {
+    // before it gets in, so that it never finds the log away from its name.
+    if (m_log.exclusiveWanted()) {
         undo();
         m_log.endExclusive();
     } else if (!m_log.endExclusive()) {

@@ -173,10 +173,23 @@ TEST_P(CorrectLogFileFaultTest, NeverLosesTheLog) {
     }
     ASSERT_FALSE(clean.empty());
     // The operation that lets the log go after the moves: every one after it only tidies up.
-    std::size_t lastLetGo = 0;
+    // Where the log was closed for the last move (Windows), that is the last look of the check
+    // that the corrected log is in place: the look at LOG.old after the look at LOG.
+    std::size_t lastMove = 0;
     for (std::size_t i = 0; i < clean.size(); ++i) {
+        const std::string &name = clean[i].name;
+        if (name == "exchange" || name == "replace" || name == "rename" || name == "moveTo")
+            lastMove = i + 1;
+    }
+    std::size_t lastLetGo = 0;
+    for (std::size_t i = lastMove; i < clean.size() && lastLetGo == 0; ++i) {
         if (clean[i].name == "endExclusive")
             lastLetGo = i + 1;
+    }
+    for (std::size_t i = lastMove; i + 1 < clean.size() && lastLetGo == 0; ++i) {
+        if (clean[i].name == "identityOf" && clean[i].path.ends_with("cq.log") &&
+            clean[i + 1].path.ends_with("cq.log.old"))
+            lastLetGo = i + 2;
     }
 
     for (std::size_t failAt = 1; failAt <= clean.size(); ++failAt) {
