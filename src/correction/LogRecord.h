@@ -3,8 +3,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <span>
-#include <string_view>
 
 namespace zentu {
 
@@ -23,13 +21,5 @@ inline constexpr std::size_t FrequencyOffset = 64;
 inline constexpr std::size_t FrequencySize = 8;
 
 using LogRecord = std::array<std::uint8_t, LogRecordSize>;
-
-// The band label: the n bytes after the length byte. With n at most 255 they always lie
-// inside the record.
-inline std::string_view bandLabel(std::span<const std::uint8_t, LogRecordSize> record) {
-    static_assert(BandLabelOffset + 1 + 255 <= LogRecordSize);
-    return {reinterpret_cast<const char *>(record.data() + BandLabelOffset + 1),
-            record[BandLabelOffset]};
-}
 
 } // namespace zentu
