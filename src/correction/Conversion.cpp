@@ -347,11 +347,7 @@ std::optional<CorrectionResult> Conversion::replace() {
             std::vector<std::string> places{m_backupPath};
             places.insert(places.end(), m_leftBehind.begin(), m_leftBehind.end());
             for (const std::string &path : places) {
-                // (A second name that shows as another file is known by the log's stamp.)
-                const FileStamp there = m_folder->openForReading(path)->stamp();
-                const FileStamp log = m_log->stamp();
-                if (m_folder->identityOf(path) == m_logIdentity ||
-                    (there.size == log.size && there.modified == log.modified)) {
+                if (m_snapshot.isAt(*m_folder, path, *m_log)) {
                     told = told.withLogNowAt(path);
                     return;
                 }

@@ -16,7 +16,6 @@
 
 namespace zentu {
 
-
 // One conversion of one log, phase by phase. Every name it touches is in the log's folder, held
 // from the start (Folder): a link on the way to it swapped meanwhile changes nothing of what it
 // does. The invariants it keeps, at every instant and on every path out of it, a kill or a power

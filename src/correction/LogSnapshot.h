@@ -1,7 +1,11 @@
 #pragma once
 
+#include "File.h"
 #include "FileIdentity.h"
 #include "FileStamp.h"
+#include "Folder.h"
+
+#include <string>
 
 namespace zentu {
 
@@ -27,6 +31,13 @@ public:
     // conversion's own, and writes are told from it by the stamp after the move. The caller
     // makes sure, right before the move, that nobody wrote the log.
     void moved(const FileStamp &now);
+
+    // True when the name path of folder leads to the log, open as log: by its identity or, where
+    // two names of one file show as two files (sshfs numbers names), by the log's size and
+    // modification time now. False when it cannot be told.
+    bool isAt(Folder &folder, const std::string &path, File &log) const noexcept;
+    // The second of these alone: the file at path has the log's size and modification time.
+    static bool looksLikeLogAt(Folder &folder, const std::string &path, File &log) noexcept;
 
 private:
     FileIdentity m_identity;

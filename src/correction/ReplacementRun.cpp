@@ -234,21 +234,11 @@ void ReplacementRun::checkSecondName(const std::string &path, std::optional<File
     const std::optional<FileIdentity> now = m_folder.identityOf(path);
     if (now == m_snapshot.identity())
         return;
-    if (now && looksLikeLog(path)) {
+    if (now && LogSnapshot::looksLikeLogAt(m_folder, path, m_log)) {
         shown = now;
         throw Fallback{Result::LinkIdentitiesDiffer};
     }
     throw anotherProgramsDoing();
-}
-
-bool ReplacementRun::looksLikeLog(const std::string &path) const noexcept {
-    try {
-        const FileStamp name = m_folder.openForReading(path)->stamp();
-        const FileStamp log = m_log.stamp();
-        return name.size == log.size && name.modified == log.modified;
-    } catch (...) {
-        return false;
-    }
 }
 
 void ReplacementRun::linkLog() {
@@ -660,7 +650,8 @@ void ReplacementRun::raise(const EInOutError &failure) const {
             }
         }
         // A second name that shows as another file (sshfs) is known by the log's size and time.
-        if (logAt.empty() && !m_logLink.empty() && !isFree(m_logLink) && looksLikeLog(m_logLink))
+        if (logAt.empty() && !m_logLink.empty() && !isFree(m_logLink) &&
+            LogSnapshot::looksLikeLogAt(m_folder, m_logLink, m_log))
             logAt = m_logLink;
         // Where nothing answers, the log is where the steps left it: at the backup path.
         if (logAt.empty() && at(n.backup, log) == Answer::Unknown &&

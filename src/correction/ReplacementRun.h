@@ -102,9 +102,6 @@ private:
     bool letGo();
     // Undoes the journal, last step first, and keeps it for the failure's report; never throws.
     void undo() noexcept;
-    // True when the file at path has the log's size and modification time: a second name of it,
-    // where two names of one file do not show as one.
-    bool looksLikeLog(const std::string &path) const noexcept;
     // Checks that path, a second name of the log just made, shows as the log, and sets shown to
     // what it shows.
     void checkSecondName(const std::string &path, std::optional<FileIdentity> &shown);

@@ -20,6 +20,17 @@ std::unique_ptr<Folder> folderIfThere(FileSystem &fileSystem, const std::string 
     }
 }
 
+// What a question that never raises answers: call's answer, or otherwise where the folder
+// cannot be held (or the question raises after all).
+template <typename Call, typename Answer>
+Answer answerOr(Call call, Answer otherwise) noexcept {
+    try {
+        return call();
+    } catch (...) {
+        return otherwise;
+    }
+}
+
 } // namespace
 
 bool FileSystem::fileExists(const std::string &path) {
@@ -35,19 +46,12 @@ std::optional<FileIdentity> FileSystem::identityOf(const std::string &path) {
 }
 
 std::optional<FileIdentity> FileSystem::identityOfName(const std::string &path) {
-    try {
-        return holdFolderOf(path)->identityOfName(path);
-    } catch (...) {
-        return std::nullopt;
-    }
+    return answerOr([&] { return holdFolderOf(path)->identityOfName(path); },
+                    std::optional<FileIdentity>());
 }
 
 bool FileSystem::isOwnRegularFile(const std::string &path) {
-    try {
-        return holdFolderOf(path)->isOwnRegularFile(path);
-    } catch (...) {
-        return false;
-    }
+    return answerOr([&] { return holdFolderOf(path)->isOwnRegularFile(path); }, false);
 }
 
 bool FileSystem::mayRemove(const std::string &path) {
@@ -55,27 +59,16 @@ bool FileSystem::mayRemove(const std::string &path) {
 }
 
 std::vector<std::string> FileSystem::pathsStartingWith(const std::string &prefix) {
-    try {
-        return holdFolderOf(prefix)->pathsStartingWith(prefix);
-    } catch (...) {
-        return {};
-    }
+    return answerOr([&] { return holdFolderOf(prefix)->pathsStartingWith(prefix); },
+                    std::vector<std::string>());
 }
 
 bool FileSystem::isHeld(const std::string &path) {
-    try {
-        return holdFolderOf(path)->isHeld(path);
-    } catch (...) {
-        return false;
-    }
+    return answerOr([&] { return holdFolderOf(path)->isHeld(path); }, false);
 }
 
 bool FileSystem::remove(const std::string &path) {
-    try {
-        return holdFolderOf(path)->remove(path);
-    } catch (...) {
-        return false;
-    }
+    return answerOr([&] { return holdFolderOf(path)->remove(path); }, false);
 }
 
 void FileSystem::rename(const std::string &from, const std::string &to) {

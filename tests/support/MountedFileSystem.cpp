@@ -168,19 +168,28 @@ void MountedFileSystem::startDaemon(const std::vector<std::string> &argv) {
     }
 }
 
+std::string MountedFileSystem::formattedImage(const std::string &name,
+                                              std::vector<std::string> format) {
+    const std::string image = (m_dir.path() / name).string();
+    makeImage(image, 32 << 20);
+    const std::string program = std::filesystem::path(format.front()).filename().string();
+    format.push_back(image);
+    if (const auto [code, output] = ExternalProgram::run(format); code != 0) {
+        m_whyNot = program + " failed: " + trimmed(output);
+        return {};
+    }
+    return image;
+}
+
 void MountedFileSystem::mountNtfs3g() {
     const std::string mkntfs = need("mkntfs", "ntfs-3g");
     const std::string ntfs3g = need("ntfs-3g", "ntfs-3g");
     if (!m_whyNot.empty())
         return;
-    const std::string image = (m_dir.path() / "ntfs.img").string();
-    makeImage(image, 32 << 20);
     // -F: an image file, not a partition; -f: without zeroing it first.
-    if (const auto [code, output] = ExternalProgram::run({mkntfs, "-F", "-f", "-q", image});
-        code != 0) {
-        m_whyNot = "mkntfs failed: " + trimmed(output);
+    const std::string image = formattedImage("ntfs.img", {mkntfs, "-F", "-f", "-q"});
+    if (image.empty())
         return;
-    }
     startDaemon({ntfs3g, "-o", "no_detach", image, m_root.string()});
 }
 
@@ -189,12 +198,9 @@ void MountedFileSystem::mountFuseFat() {
     const std::string fusefat = need("fusefat", "fusefat");
     if (!m_whyNot.empty())
         return;
-    const std::string image = (m_dir.path() / "fat.img").string();
-    makeImage(image, 32 << 20);
-    if (const auto [code, output] = ExternalProgram::run({mkfs, image}); code != 0) {
-        m_whyNot = "mkfs.vfat failed: " + trimmed(output);
+    const std::string image = formattedImage("fat.img", {mkfs});
+    if (image.empty())
         return;
-    }
     // rw+: fusefat mounts read-only unless told otherwise.
     startDaemon({fusefat, "-f", "-o", "rw+", image, m_root.string()});
 }
@@ -204,12 +210,9 @@ void MountedFileSystem::mountKernelVfat() {
     const std::string mount = need("mount", "mount");
     if (!m_whyNot.empty())
         return;
-    const std::string image = (m_dir.path() / "fat.img").string();
-    makeImage(image, 32 << 20);
-    if (const auto [code, output] = ExternalProgram::run({mkfs, image}); code != 0) {
-        m_whyNot = "mkfs.vfat failed: " + trimmed(output);
+    const std::string image = formattedImage("fat.img", {mkfs});
+    if (image.empty())
         return;
-    }
     // A loop device that goes when the file system is unmounted (or the namespace goes).
     if (const auto [code, output] =
             ExternalProgram::run({mount, "-t", "vfat", "-o", "loop,rw", image, m_root.string()});

@@ -42,6 +42,10 @@ private:
     void mountSshfs();
     // Starts a file system's daemon in the foreground and waits for its mount to appear.
     void startDaemon(const std::vector<std::string> &argv);
+    // A 32 MiB image file named name in the fixture's folder, formatted by the command format
+    // (its program and arguments, the image's path after them); "" with whyNot set when that
+    // failed.
+    std::string formattedImage(const std::string &name, std::vector<std::string> format);
     bool rootIsMounted() const;
     // The path of program, or "" after saying in whyNot that it is missing from package.
     std::string need(const std::string &program, const std::string &package);
