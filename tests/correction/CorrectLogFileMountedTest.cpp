@@ -64,9 +64,9 @@ struct Scene {
     // when it keeps it: the log's path holds the log or the corrected log, the backup path the
     // old backup or the log, and the log is whole at one of them.
     //
-    // Without hard links the two names move one after the other (README, "Stopped, killed or run
-    // twice"), and a kill between two moves may leave the backup path empty with the old backup
-    // at a spare name, or the log's path empty with the log at its backup.
+    // Without hard links the two names move one after the other (docs/safety.md, "Stopped,
+    // killed or run twice"), and a kill between two moves may leave the backup path empty with
+    // the old backup at a spare name, or the log's path empty with the log at its backup.
     std::string brokenPromise(const std::optional<Bytes> &atLog,
                               const std::optional<Bytes> &atBackup, bool hardLinks) const {
         if (!hardLinks && !atBackup && atLog == original && spareHoldsOldBackup())

@@ -104,7 +104,7 @@ for program in "$root/usr/bin/convert-from-zentu" "$root/usr/bin/ConvertFromZent
 done
 grep -q '__[a-z]*_chk@' <<<"$(readelf --dyn-syms -W "$root/usr/bin/convert-from-zentu")" ||
     fail "convert-from-zentu calls no fortified function"
-# What the README says of the hardening is what Debian's hardening-check finds.
+# What docs/development.md says of the hardening is what Debian's hardening-check finds.
 for program in "$root/usr/bin/convert-from-zentu" "$root/usr/bin/ConvertFromZentu"; do
     report=$(LC_ALL=C hardening-check "$program" || true)
     expected=("Position Independent Executable: yes" "Stack protected: yes"
