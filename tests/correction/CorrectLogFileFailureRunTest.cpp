@@ -1,6 +1,7 @@
 // Real failures of the operating system, each provoked in a child process so that the limits
 // and the identity it takes on do not reach the test runner.
 
+#include "BecomeUser.h"
 #include "ChildProcess.h"
 #include "CorrectLogFile.h"
 #include "LogFixtures.h"
@@ -11,7 +12,6 @@
 
 #include <csignal>
 #include <filesystem>
-#include <grp.h>
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -75,25 +75,20 @@ TEST(CorrectLogFileFailureRunTest, ReadOnlyLogIsAccessDeniedBeforeAnythingIsTouc
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
     ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
 
-    uid_t uid = ::geteuid();
-    gid_t gid = ::getegid();
-    if (uid == 0) {
-        const passwd *nobody = ::getpwnam("nobody");
+    const passwd *nobody = nullptr;
+    if (::geteuid() == 0) {
+        nobody = ::getpwnam("nobody");
         if (!nobody)
             GTEST_SKIP() << "running as root and there is no user \"nobody\" to run as";
-        uid = nobody->pw_uid;
-        gid = nobody->pw_gid;
         // Where the user cannot be given the folder, anyone may write in it instead.
-        if (::chown(folder.c_str(), uid, gid) != 0) {
+        if (::chown(folder.c_str(), nobody->pw_uid, nobody->pw_gid) != 0) {
             ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
         }
     }
 
     const std::string outcome = test::runInChild([&] {
-        if (::geteuid() != uid) {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
-                return SkipPrefix + "cannot drop root privileges to user \"nobody\"";
-        }
+        if (nobody && !test::becomeUser(*nobody))
+            return SkipPrefix + "cannot drop root privileges to user \"nobody\"";
         if (::access(log.c_str(), W_OK) == 0)
             return SkipPrefix + "file modes are not enforced for this user";
         // The conversion must fail on opening the log for writing, not before.
@@ -130,8 +125,7 @@ TEST(CorrectLogFileFailureRunTest, AFolderThatCannotBeSyncedIsRefusedBeforeAnyth
     ASSERT_EQ(::chmod(folder.c_str(), 0300), 0);
 
     const std::string outcome = test::runInChild([&] {
-        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 ||
-                                 ::setuid(nobody->pw_uid) != 0))
+        if (::geteuid() == 0 && !test::becomeUser(*nobody))
             return SkipPrefix + "cannot drop root privileges to user \"nobody\"";
         std::string reports;
         for (int run = 0; run < 2; ++run)

@@ -1,6 +1,7 @@
 // Logs that are not what they seem: pipes, sockets and devices, links between the log and its
 // backup, logs of other users, and paths at the system's limits.
 
+#include "BecomeUser.h"
 #include "ChildProcess.h"
 #include "CorrectLogFile.h"
 #include "EInOutError.h"
@@ -301,8 +302,7 @@ TEST_P(CorrectLogFileHostileModeTest, KeepsPermissionsAndOwner) {
 
     const std::string report = test::runInChild([&] {
         ::umask(022);
-        if (c.converter == User::Nobody &&
-            (::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0))
+        if (c.converter == User::Nobody && !test::becomeUser(*nobody))
             return std::string("cannot become nobody");
         return test::runConversion(log).toString();
     });

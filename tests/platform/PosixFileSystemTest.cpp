@@ -1,5 +1,6 @@
 #include "posix/PosixFileSystem.h"
 
+#include "BecomeUser.h"
 #include "ChildProcess.h"
 #include "EInOutError.h"
 #include "IoErrorCodeOf.h"
@@ -299,8 +300,7 @@ TEST_F(PosixFileSystemTest, IdentityOfTellsMissingFromUnknown) {
     ASSERT_EQ(::chmod(closed.c_str(), 0), 0);
     const passwd *nobody = ::getpwnam("nobody");
     const std::string code = test::runInChild([&] {
-        if (::geteuid() == 0 &&
-            (!nobody || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0))
+        if (::geteuid() == 0 && (!nobody || !test::becomeUser(*nobody)))
             return std::string("skip");
         return std::to_string(
             test::ioErrorCodeOf([&] { fileSystem.identityOf(closed + "/cq.log"); }));
@@ -443,7 +443,7 @@ TEST_F(PosixFileSystemTest, MayRemoveFollowsTheStickyFolderRule) {
     EXPECT_FALSE(fileSystem.mayRemove(dir.file("sticky/missing")));
 
     const std::string answers = test::runInChild([&] {
-        if (::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)
+        if (!test::becomeUser(*nobody))
             return std::string("cannot become nobody");
         writeFile(dir.file("sticky/own"), Bytes(1, 2));
         std::string said;
