@@ -372,7 +372,9 @@ private:
 };
 
 int main(int argc, char *argv[]) {
-    QTemporaryDir settingsFolder;
+    // Static: listing the functions (-functions) ends the program with exit(), which destroys
+    // only static objects.
+    static QTemporaryDir settingsFolder;
     if (!settingsFolder.isValid())
         return 1;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(settingsFolder.path()));

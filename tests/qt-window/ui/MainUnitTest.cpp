@@ -23,6 +23,7 @@
 
 #include <csignal>
 #include <memory>
+#include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,11 +44,16 @@ class MainUnitTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QCoreApplication::setApplicationName(Title); }
+    // The folder is made here, not with the object: listing the functions (-functions) ends
+    // the program with exit(), which would leave it behind.
+    void initTestCase() {
+        QCoreApplication::setApplicationName(Title);
+        m_temp.emplace();
+    }
 
     void init() {
-        QVERIFY(m_temp.isValid());
-        m_log = m_temp.filePath(QStringLiteral("cq 1.log"));
+        QVERIFY(m_temp->isValid());
+        m_log = m_temp->filePath(QStringLiteral("cq 1.log"));
         m_original = test::makeLog({test::makeRecord("20m", 14070000.0, 1),
                                     test::makeRecord("17m", 18100000.0, 2),
                                     test::makeRecord("160m", -1.0, 3)},
@@ -218,8 +224,8 @@ private slots:
     // that no 8-bit code page or its OEM round trip would keep included, and Convert names the
     // very file typed, not the look-alike beside it.
     void fieldKeepsEveryCharacterAndConvertNamesThatFile() {
-        const QString typed = m_temp.filePath(QStringLiteral("\u03A9mega \u00FC\u20AC\u0436.log"));
-        const QString lookAlike = m_temp.filePath(QStringLiteral("Omega \u00FC\u20AC\u0436.log"));
+        const QString typed = m_temp->filePath(QStringLiteral("\u03A9mega \u00FC\u20AC\u0436.log"));
+        const QString lookAlike = m_temp->filePath(QStringLiteral("Omega \u00FC\u20AC\u0436.log"));
         for (const QString &log : {typed, lookAlike})
             test::writeFile(QFile::encodeName(log).toStdString(), m_original);
         // Typed as a keyboard of those letters would type them, one key event each.
@@ -333,7 +339,7 @@ private slots:
         else
             m_form->windowHandle()->close();
         QVERIFY(!m_form->isVisible());
-        QCOMPARE(QDir(m_temp.path()).entryList(QDir::Files), QStringList{"cq 1.log"});
+        QCOMPARE(QDir(m_temp->path()).entryList(QDir::Files), QStringList{"cq 1.log"});
     }
 
     // What a screen reader says of each control: the window is a window named by its caption,
@@ -389,7 +395,7 @@ private:
         return nullptr;
     }
 
-    QTemporaryDir m_temp;
+    std::optional<QTemporaryDir> m_temp;
     QString m_log;
     test::Bytes m_original;
     std::unique_ptr<TForm1> m_form;

@@ -267,8 +267,10 @@ private slots:
 };
 
 int main(int argc, char *argv[]) {
-    // The offscreen platform, with one screen as wide as the test needs.
-    QTemporaryDir temp;
+    // The offscreen platform, with one screen as wide as the test needs. The folder is static:
+    // listing the functions (-functions) ends the program with exit(), which destroys only
+    // static objects.
+    static QTemporaryDir temp;
     const QString config = temp.filePath(QStringLiteral("screens.json"));
     QFile file(config);
     if (!temp.isValid() || !file.open(QIODevice::WriteOnly))

@@ -12,6 +12,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <optional>
+
 using zentu::TFilenameEdit;
 using zentu::test::FakeFileDialog;
 
@@ -47,12 +49,15 @@ class TFilenameEditTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The folder is made here, not with the object: listing the functions (-functions) ends
+    // the program with exit(), which would leave it behind.
     void initTestCase() {
-        QVERIFY(m_temp.isValid());
-        m_folder = QDir::toNativeSeparators(m_temp.path()) + QDir::separator();
+        m_temp.emplace();
+        QVERIFY(m_temp->isValid());
+        m_folder = QDir::toNativeSeparators(m_temp->path()) + QDir::separator();
         QFile file(m_folder + "a b.log");
         QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(QDir(m_temp.path()).mkdir("sub"));
+        QVERIFY(QDir(m_temp->path()).mkdir("sub"));
         m_startFolder = QDir::currentPath();
     }
     void cleanup() { QDir::setCurrent(m_startFolder); }
@@ -250,7 +255,7 @@ private slots:
     }
 
 private:
-    QTemporaryDir m_temp;
+    std::optional<QTemporaryDir> m_temp;
     QString m_folder;
     QString m_startFolder;
 };
