@@ -22,6 +22,7 @@
 #include <QToolButton>
 
 #include <csignal>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <sys/wait.h>
@@ -281,7 +282,10 @@ private slots:
             ModalBoxWatcher *watcher = nullptr;
             ModalBoxWatcher answering([&](QWidget *box) {
                 const QByteArray text = watcher->text.toUtf8();
-                static_cast<void>(::write(boxes[1], text.data(), static_cast<size_t>(text.size())));
+                // A box that cannot be told to the test ends the child otherwise than by the
+                // signal, which the test sees.
+                if (::write(boxes[1], text.data(), static_cast<size_t>(text.size())) != text.size())
+                    std::_Exit(EXIT_FAILURE);
                 ModalBoxWatcher::pressKey(box, Qt::Key_Return);
             });
             watcher = &answering;
