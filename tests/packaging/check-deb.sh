@@ -46,19 +46,12 @@ grep -q 'bin/convert-from-zentu$' <<<"$(dpkg-deb -c "$window_deb")" &&
     fail "the window's package holds the companion"
 
 # What dpkg would say: each folder rwxr-xr-x and each file rw-r--r-- or, a program, rwxr-xr-x,
-# owned by root, whatever the umask of the build; and the Installed-Size that dpkg-gencontrol
-# computes, each file's size in KiB rounded up (at least 1) and 1 for any other entry.
+# owned by root, whatever the umask of the build (the Installed-Size has a check of its own).
 for deb in "$companion_deb" "$window_deb"; do
     name=$(basename "$deb")
     odd=$(dpkg-deb -c "$deb" | grep -Ev '^(drwxr-xr-x|-rw-r--r--|-rwxr-xr-x) root/root ') &&
         fail "$name holds entries of other modes or owners: $odd"
     odd=$(ar tv "$deb" | grep -v '^rw-r--r-- 0/0 ') && fail "$name has members of other modes: $odd"
-    computed=$(dpkg-deb -c "$deb" | awk '
-        /^-/ { size = int(($3 + 1023) / 1024); total += size > 0 ? size : 1; next }
-        { total += 1 }
-        END { print total }')
-    said=$(dpkg-deb -f "$deb" Installed-Size)
-    [ "$said" = "$computed" ] || fail "$name says Installed-Size $said, dpkg computes $computed"
 done
 
 # depended DEB FIELD: the package names in the field FIELD of DEB, one a line.
