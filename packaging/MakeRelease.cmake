@@ -8,7 +8,10 @@
 #   SHA256SUMS                              the SHA-256 of each, as sha256sum -c reads them
 #
 #   cmake -DSOURCE_DIR=... -DBUILD_DIR=... -DOUTPUT_DIR=... -DVERSION=... -DGIT=...
-#         -DGENERATOR=... -DCPACK=... -P packaging/MakeRelease.cmake
+#         -DGENERATOR=... -DCPACK=... [-DALLOW_CHANGES=ON] -P packaging/MakeRelease.cmake
+#
+# A checkout with changes stops it before anything is made; with ALLOW_CHANGES it makes the files
+# in OUTPUT_DIR-modified instead, so that they are not taken for a release.
 cmake_policy(VERSION 3.25)
 foreach(variable SOURCE_DIR BUILD_DIR OUTPUT_DIR VERSION GENERATOR CPACK)
     if(NOT ${variable})
@@ -25,17 +28,16 @@ function(run)
     execute_process(COMMAND ${ARGN} COMMAND_ERROR_IS_FATAL ANY)
 endfunction()
 
+include(${CMAKE_CURRENT_LIST_DIR}/RefuseChangedCheckout.cmake)
+zentu_refuse_changed_checkout(${SOURCE_DIR} ${GIT} "${ALLOW_CHANGES}" changed)
+if(changed)
+    set(OUTPUT_DIR ${OUTPUT_DIR}-modified)
+endif()
 file(REMOVE_RECURSE ${OUTPUT_DIR})
 file(MAKE_DIRECTORY ${OUTPUT_DIR})
 set(work ${BUILD_DIR}/release-build)
 
 # The source: what is committed, never the build tree.
-execute_process(COMMAND ${GIT} -C ${SOURCE_DIR} status --porcelain --untracked-files=normal
-                OUTPUT_VARIABLE changes COMMAND_ERROR_IS_FATAL ANY)
-if(NOT changes STREQUAL "")
-    message(WARNING "${SOURCE_DIR} has changes that are not committed: the source tarball holds "
-                    "the last commit only, the packages are built from the files as they are")
-endif()
 set(tarball convert-from-zentu-${VERSION}.tar.gz)
 run(${GIT} -C ${SOURCE_DIR} archive --format=tar.gz --prefix=convert-from-zentu-${VERSION}/
     -o ${OUTPUT_DIR}/${tarball} HEAD)
