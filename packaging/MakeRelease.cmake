@@ -11,16 +11,21 @@
 #         -DGENERATOR=... -DCPACK=... [-DALLOW_CHANGES=ON] -P packaging/MakeRelease.cmake
 #
 # A checkout with changes stops it before anything is made; with ALLOW_CHANGES it makes the files
-# in OUTPUT_DIR-modified instead, so that they are not taken for a release.
+# in OUTPUT_DIR-modified instead, so that they are not taken for a release. A source that is no
+# git checkout (the source tarball unpacked) makes the packages and the ZIP only, which are those
+# of the release that the tarball came from: the release's SHA256SUMS checks them.
 cmake_policy(VERSION 3.25)
 foreach(variable SOURCE_DIR BUILD_DIR OUTPUT_DIR VERSION GENERATOR CPACK)
     if(NOT ${variable})
         message(FATAL_ERROR "MakeRelease.cmake needs -D${variable}=...")
     endif()
 endforeach()
-if(NOT GIT OR NOT EXISTS ${SOURCE_DIR}/.git)
-    message(FATAL_ERROR "a release is made from a git checkout, and ${SOURCE_DIR} is none "
-                        "(or git is missing)")
+set(checkout OFF)
+if(EXISTS ${SOURCE_DIR}/.git)
+    if(NOT GIT)
+        message(FATAL_ERROR "${SOURCE_DIR} is a git checkout, but git is missing")
+    endif()
+    set(checkout ON)
 endif()
 
 # run(COMMAND...): runs the command, stopping at its failure.
@@ -28,8 +33,11 @@ function(run)
     execute_process(COMMAND ${ARGN} COMMAND_ERROR_IS_FATAL ANY)
 endfunction()
 
-include(${CMAKE_CURRENT_LIST_DIR}/RefuseChangedCheckout.cmake)
-zentu_refuse_changed_checkout(${SOURCE_DIR} ${GIT} "${ALLOW_CHANGES}" changed)
+set(changed OFF)
+if(checkout)
+    include(${CMAKE_CURRENT_LIST_DIR}/RefuseChangedCheckout.cmake)
+    zentu_refuse_changed_checkout(${SOURCE_DIR} ${GIT} "${ALLOW_CHANGES}" changed)
+endif()
 if(changed)
     set(OUTPUT_DIR ${OUTPUT_DIR}-modified)
 endif()
@@ -38,9 +46,13 @@ file(MAKE_DIRECTORY ${OUTPUT_DIR})
 set(work ${BUILD_DIR}/release-build)
 
 # The source: what is committed, never the build tree.
-set(tarball convert-from-zentu-${VERSION}.tar.gz)
-run(${GIT} -C ${SOURCE_DIR} archive --format=tar.gz --prefix=convert-from-zentu-${VERSION}/
-    -o ${OUTPUT_DIR}/${tarball} HEAD)
+if(checkout)
+    set(tarball convert-from-zentu-${VERSION}.tar.gz)
+    run(${GIT} -C ${SOURCE_DIR} archive --format=tar.gz --prefix=convert-from-zentu-${VERSION}/
+        -o ${OUTPUT_DIR}/${tarball} HEAD)
+else()
+    message(STATUS "${SOURCE_DIR} is no git checkout: making the packages and the ZIP only")
+endif()
 
 # The Debian packages of this build.
 file(REMOVE_RECURSE ${work}/deb)
