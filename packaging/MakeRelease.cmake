@@ -75,7 +75,8 @@ run(${CPACK} --config ${work}/windows/CPackConfig.cmake -B ${work}/zip)
 file(GLOB zips ${work}/zip/*.zip)
 file(COPY ${zips} DESTINATION ${OUTPUT_DIR})
 
-# The checksums, in the C locale's order of the names.
+# The checksums, in the C locale's order of the names, of the files made so far: not of
+# SHA256SUMS itself, nor of the signature SHA256SUMS.asc that the release manager puts beside it.
 file(GLOB files RELATIVE ${OUTPUT_DIR} ${OUTPUT_DIR}/*)
 list(SORT files)
 set(sums "")
@@ -84,4 +85,17 @@ foreach(name IN LISTS files)
     string(APPEND sums "${hash}  ${name}\n")
 endforeach()
 file(WRITE ${OUTPUT_DIR}/SHA256SUMS "${sums}")
-message(STATUS "The release files of ${VERSION} are in ${OUTPUT_DIR}:\n${sums}")
+if(changed)
+    message(STATUS "The files of ${VERSION} with changes that are not committed are in "
+                   "${OUTPUT_DIR}; they are no release, do not publish them:\n${sums}")
+elseif(NOT checkout)
+    message(STATUS "The packages and the ZIP of ${VERSION} are in ${OUTPUT_DIR}; check them "
+                   "against the SHA256SUMS published with the release:\n"
+                   "  cd ${OUTPUT_DIR} && sha256sum -c --ignore-missing PUBLISHED/SHA256SUMS\n"
+                   "${sums}")
+else()
+    message(STATUS "The release files of ${VERSION} are in ${OUTPUT_DIR}:\n${sums}\n"
+                   "Sign the sums, and check the signature and the sums (RELEASING.md):\n"
+                   "  cd ${OUTPUT_DIR} && gpg --armor --detach-sign SHA256SUMS &&\n"
+                   "  gpg --verify SHA256SUMS.asc SHA256SUMS && sha256sum -c SHA256SUMS\n")
+endif()
