@@ -42,7 +42,6 @@ validate() {
 }
 
 none=$(write "" "")
-metainfo=$none/io.github.convertfromzentu.metainfo.xml
 [ -f "$none/io.github.convertfromzentu.cli.metainfo.xml" ] || fail "no metainfo of the companion"
 grep -E '<url|<screenshot|https?://[^"]*main-window' "$none"/*.metainfo.xml &&
     fail "a metainfo names a homepage or a screenshot without a homepage"

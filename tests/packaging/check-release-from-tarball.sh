@@ -27,7 +27,7 @@ grep -qx '[0-9][0-9]*' "$source/packaging/source-date-epoch" ||
     fail "the release preset failed in the unpacked tarball (in $work)"
 rebuilt=$source/build/release/release
 made=$(cd "$rebuilt" && LC_ALL=C ls)
-expected=$(cd "$release" && LC_ALL=C ls | grep -E '^SHA256SUMS$|\.(deb|zip)$')
+expected=$(cd "$release" && printf '%s\n' SHA256SUMS ./*.deb ./*.zip | sed 's|^\./||' | LC_ALL=C sort)
 [ "$made" = "$expected" ] ||
     fail "the tarball made other files than the release's packages, ZIP and sums: $made"
 
