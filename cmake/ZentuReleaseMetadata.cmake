@@ -1,7 +1,7 @@
 # What the packages say about the tool, from one place: the version of project(), the release
 # dates and notes of CHANGELOG.md, the licence of LICENSE, and the maintainer, homepage and bug
-# tracker of the cache. zentu_write_release_metadata() writes from them the AppStream metainfo,
-# the Debian changelog and the Debian copyright file.
+# tracker of the cache. zentu_write_release_metadata() writes from them the AppStream metainfo
+# of the window and of the companion, the Debian changelog and the Debian copyright file.
 #
 # The file also runs as a script, which is how the tests write the metadata of other settings:
 #
@@ -142,11 +142,13 @@ endfunction()
 
 # zentu_write_release_metadata(SOURCE_DIR OUTPUT_DIR VERSION HOMEPAGE BUG_TRACKER MAINTAINER_NAME
 #                              MAINTAINER_EMAIL)
-# Writes OUTPUT_DIR/io.github.convertfromzentu.metainfo.xml, OUTPUT_DIR/changelog (Debian's
-# format) and OUTPUT_DIR/copyright (Debian's machine-readable format), and sets
+# Writes OUTPUT_DIR/io.github.convertfromzentu.metainfo.xml (the window),
+# OUTPUT_DIR/io.github.convertfromzentu.cli.metainfo.xml (the companion), OUTPUT_DIR/changelog
+# (Debian's format) and OUTPUT_DIR/copyright (Debian's machine-readable format), and sets
 # ZENTU_RELEASE_DATE in the caller's scope. With an empty HOMEPAGE nothing names a homepage or a
 # screenshot; the BUG_TRACKER (a URL, empty for none) is the upstream contact. The maintainer
-# signs the Debian changelog only: their address may be one that takes no mail.
+# signs the Debian changelog only (their address may be one that takes no mail); the developer
+# the metainfo names is LICENSE's copyright holder.
 function(zentu_write_release_metadata source_dir output_dir version homepage bug_tracker name
          email)
     zentu_read_changelog(${source_dir}/CHANGELOG.md ${version})
@@ -216,10 +218,14 @@ ${text}")
         zentu_xml_escape("${bug_tracker}" escaped)
         string(APPEND ZENTU_METAINFO_URL "  <url type=\"bugtracker\">${escaped}</url>\n")
     endif()
-    zentu_xml_escape("${name}" ZENTU_METAINFO_DEVELOPER)
+    string(REGEX REPLACE "^[0-9, -]+ " "" developer "${holder}")
+    zentu_xml_escape("${developer}" ZENTU_METAINFO_DEVELOPER)
     set(ZENTU_METAINFO_RELEASES "${ZENTU_RELEASES_APPSTREAM}")
     configure_file(${source_dir}/packaging/io.github.convertfromzentu.metainfo.xml.in
                    ${output_dir}/io.github.convertfromzentu.metainfo.xml @ONLY)
+    # The companion's has the same but the screenshot: it has no window to show.
+    configure_file(${source_dir}/packaging/io.github.convertfromzentu.cli.metainfo.xml.in
+                   ${output_dir}/io.github.convertfromzentu.cli.metainfo.xml @ONLY)
 endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)

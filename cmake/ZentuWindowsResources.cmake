@@ -6,12 +6,14 @@
 configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/ConvertFromZentu.manifest.in
                ${CMAKE_BINARY_DIR}/windows-resources/ConvertFromZentu.manifest @ONLY)
 
-# The copyright notice of LICENSE, which both programs carry as their LegalCopyright.
+# The copyright notice of LICENSE, which both programs carry as their LegalCopyright, and its
+# holder, their CompanyName.
 file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE ZENTU_LEGAL_COPYRIGHT REGEX "^Copyright \\(c\\) [^\"]+$"
      LIMIT_COUNT 1)
-if(NOT ZENTU_LEGAL_COPYRIGHT)
-    message(FATAL_ERROR "${PROJECT_SOURCE_DIR}/LICENSE has no \"Copyright (c) ...\" line")
+if(NOT ZENTU_LEGAL_COPYRIGHT MATCHES "^Copyright \\(c\\) [0-9, -]+ (.+)$")
+    message(FATAL_ERROR "${PROJECT_SOURCE_DIR}/LICENSE has no \"Copyright (c) YEAR HOLDER\" line")
 endif()
+set(ZENTU_COPYRIGHT_HOLDER "${CMAKE_MATCH_1}")
 
 function(zentu_add_windows_resources target description)
     set(resources ${PROJECT_SOURCE_DIR}/packaging/windows)
@@ -21,6 +23,7 @@ function(zentu_add_windows_resources target description)
 #define ZENTU_ORIGINAL_FILENAME \"$<TARGET_FILE_NAME:${target}>\"
 #define ZENTU_VERSION_TEXT \"${PROJECT_VERSION}\"
 #define ZENTU_LEGAL_COPYRIGHT \"${ZENTU_LEGAL_COPYRIGHT}\"
+#define ZENTU_COMPANY_NAME \"${ZENTU_COPYRIGHT_HOLDER}\"
 #define ZENTU_VERSION_MAJOR ${PROJECT_VERSION_MAJOR}
 #define ZENTU_VERSION_MINOR ${PROJECT_VERSION_MINOR}
 #define ZENTU_VERSION_PATCH ${PROJECT_VERSION_PATCH}

@@ -3,9 +3,11 @@
 # A ZIP gets the commit's time for every member, which cpack's archive writer leaves at the files'
 # own times.
 #
-# A Debian package gets the Installed-Size that dpkg-gencontrol computes, which cpack overstates:
-# each file counts its size in KiB rounded up (at least 1), every other entry (a folder, a link)
-# 1 KiB. The control archive is written again, with the commit's time and root's ownership, and
+# A Debian package gets the Installed-Size that dpkg-gencontrol computes, which cpack overstates.
+# dpkg-gencontrol walks the package's tree before it writes DEBIAN/control (and before md5sums is
+# made): each file and each link counts its size in KiB rounded up (an empty file 0, a link the
+# length of its target), every other entry 1 KiB, and the tree's root and DEBIAN/ are folders of
+# it too. The control archive is written again, with the commit's time and root's ownership, and
 # so is the package around it (whose member headers cpack gives the umask's modes); the archive of
 # the files stays as cpack wrote it.
 
@@ -37,29 +39,36 @@ function(zentu_set_installed_size deb)
         endif()
     endforeach()
 
-    # The size, from the files as the package holds them.
+    # The size, from the files as the package holds them: the root and DEBIAN/ first, then the
+    # entries of the data archive, then what DEBIAN/ holds before dpkg-gencontrol writes control
+    # (a maintainer script, conffiles; md5sums comes after it).
     file(ARCHIVE_EXTRACT INPUT ${work}/members/data.tar.gz DESTINATION ${work}/data)
     file(GLOB_RECURSE entries LIST_DIRECTORIES true ${work}/data/*)
-    set(kibibytes 0)
-    foreach(entry IN LISTS entries)
-        if(IS_SYMLINK ${entry} OR IS_DIRECTORY ${entry})
-            math(EXPR kibibytes "${kibibytes} + 1")
-        else()
-            file(SIZE ${entry} bytes)
-            math(EXPR size "(${bytes} + 1023) / 1024")
-            if(size EQUAL 0)
-                set(size 1)
-            endif()
-            math(EXPR kibibytes "${kibibytes} + ${size}")
-        endif()
-    endforeach()
-
-    # The control archive again, its members in their order, with that size.
     execute_process(COMMAND ${CPACK_ZENTU_TAR} -tzf ${work}/members/control.tar.gz
                     OUTPUT_VARIABLE names OUTPUT_STRIP_TRAILING_WHITESPACE
                     COMMAND_ERROR_IS_FATAL ANY)
     string(REPLACE "\n" ";" names "${names}")
     file(ARCHIVE_EXTRACT INPUT ${work}/members/control.tar.gz DESTINATION ${work}/control)
+    foreach(name IN LISTS names)
+        if(NOT name MATCHES "^(\\./)?(control|md5sums)?$")
+            list(APPEND entries ${work}/control/${name})
+        endif()
+    endforeach()
+    set(kibibytes 2)
+    foreach(entry IN LISTS entries)
+        if(IS_SYMLINK ${entry})
+            file(READ_SYMLINK ${entry} target)
+            string(LENGTH "${target}" bytes)
+        elseif(IS_DIRECTORY ${entry})
+            math(EXPR kibibytes "${kibibytes} + 1")
+            continue()
+        else()
+            file(SIZE ${entry} bytes)
+        endif()
+        math(EXPR kibibytes "${kibibytes} + (${bytes} + 1023) / 1024")
+    endforeach()
+
+    # The control archive again, its members in their order, with that size.
     file(READ ${work}/control/control control)
     if(NOT control MATCHES "\nInstalled-Size: [0-9]+\n")
         message(FATAL_ERROR "the control file of ${deb} has no Installed-Size")

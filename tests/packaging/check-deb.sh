@@ -32,7 +32,9 @@ holds() {
     done
 }
 metainfo=usr/share/metainfo/io.github.convertfromzentu.metainfo.xml
+companion_metainfo=usr/share/metainfo/io.github.convertfromzentu.cli.metainfo.xml
 holds "$companion_deb" usr/bin/convert-from-zentu usr/share/man/man1/convert-from-zentu.1.gz \
+    "$companion_metainfo" \
     usr/share/doc/convert-from-zentu/copyright usr/share/doc/convert-from-zentu/changelog.gz
 holds "$window_deb" usr/bin/ConvertFromZentu usr/share/man/man1/ConvertFromZentu.1.gz \
     usr/share/applications/convert-from-zentu.desktop "$metainfo" \
@@ -46,19 +48,12 @@ grep -q 'bin/convert-from-zentu$' <<<"$(dpkg-deb -c "$window_deb")" &&
     fail "the window's package holds the companion"
 
 # What dpkg would say: each folder rwxr-xr-x and each file rw-r--r-- or, a program, rwxr-xr-x,
-# owned by root, whatever the umask of the build; and the Installed-Size that dpkg-gencontrol
-# computes, each file's size in KiB rounded up (at least 1) and 1 for any other entry.
+# owned by root, whatever the umask of the build (the Installed-Size has a check of its own).
 for deb in "$companion_deb" "$window_deb"; do
     name=$(basename "$deb")
     odd=$(dpkg-deb -c "$deb" | grep -Ev '^(drwxr-xr-x|-rw-r--r--|-rwxr-xr-x) root/root ') &&
         fail "$name holds entries of other modes or owners: $odd"
     odd=$(ar tv "$deb" | grep -v '^rw-r--r-- 0/0 ') && fail "$name has members of other modes: $odd"
-    computed=$(dpkg-deb -c "$deb" | awk '
-        /^-/ { size = int(($3 + 1023) / 1024); total += size > 0 ? size : 1; next }
-        { total += 1 }
-        END { print total }')
-    said=$(dpkg-deb -f "$deb" Installed-Size)
-    [ "$said" = "$computed" ] || fail "$name says Installed-Size $said, dpkg computes $computed"
 done
 
 # depended DEB FIELD: the package names in the field FIELD of DEB, one a line.
@@ -115,6 +110,14 @@ for program in "$root/usr/bin/convert-from-zentu" "$root/usr/bin/ConvertFromZent
     done
 done
 
+# The lintian override's reason names the functions that hardening-check finds unprotected.
+override=$root/usr/share/lintian/overrides/convert-from-zentu-qt
+for function in $(LC_ALL=C hardening-check -v "$root/usr/bin/ConvertFromZentu" |
+    sed -n 's/^[[:space:]]*unprotected: //p'); do
+    grep '^#' "$override" | grep -qw "$function" ||
+        fail "the lintian override does not name the unprotected function $function"
+done
+
 # The metadata name this version, from the one changelog, and the MIT licence.
 version=$(dpkg-deb -f "$companion_deb" Version)
 [ "$(dpkg-deb -f "$window_deb" Version)" = "$version" ] || fail "the packages' versions differ"
@@ -123,12 +126,17 @@ for docs in "$root"/usr/share/doc/convert-from-zentu "$root"/usr/share/doc/conve
         fail "$docs/changelog.gz does not start with $version"
     grep -qx 'License: Expat' "$docs/copyright" || fail "$docs/copyright names no MIT licence"
 done
-grep -qF "<release version=\"$version\"" "$root/$metainfo" || fail "the metainfo lacks release $version"
-grep -qF '<project_license>MIT</project_license>' "$root/$metainfo" || fail "the metainfo names no licence"
-# The metainfo provides what its package ships, the window only.
-provided=$(grep -o '<binary>[^<]*</binary>' "$root/$metainfo")
-[ "$provided" = "<binary>ConvertFromZentu</binary>" ] ||
-    fail "the metainfo provides other programs than the window: $provided"
+# Each metainfo provides what its package ships, one program, and is the component of its kind.
+for entry in "$metainfo desktop-application ConvertFromZentu" \
+    "$companion_metainfo console-application convert-from-zentu"; do
+    read -r file type program <<<"$entry"
+    grep -qF "<release version=\"$version\"" "$root/$file" || fail "$file lacks release $version"
+    grep -qF '<project_license>MIT</project_license>' "$root/$file" || fail "$file names no licence"
+    grep -qF "<component type=\"$type\">" "$root/$file" || fail "$file is no $type"
+    provided=$(grep -o '<binary>[^<]*</binary>' "$root/$file")
+    [ "$provided" = "<binary>$program</binary>" ] ||
+        fail "$file provides other programs than $program: $provided"
+done
 
 [[ "$("$root/usr/bin/convert-from-zentu" --version)" == *"$version"* ]] ||
     fail "the companion does not report $version"
@@ -154,7 +162,12 @@ for page in "$root"/usr/share/man/man1/*.1.gz; do
     [ -z "$lint" ] || fail "mandoc on $(basename "$page"): $lint"
 done
 
-desktop-file-validate "$root/usr/share/applications/convert-from-zentu.desktop" ||
-    fail "the desktop entry does not validate"
-appstreamcli validate --no-net "$root/$metainfo" || fail "the metainfo does not validate"
+# desktop-file-validate passes an entry that it has hints for: it must have nothing to say.
+hints=$(desktop-file-validate "$root/usr/share/applications/convert-from-zentu.desktop" 2>&1) ||
+    fail "the desktop entry does not validate: $hints"
+[ -z "$hints" ] || fail "desktop-file-validate on the desktop entry: $hints"
+for file in "$metainfo" "$companion_metainfo"; do
+    appstreamcli validate --no-net --pedantic --explain "$root/$file" ||
+        fail "$file does not validate"
+done
 echo "package test passed"

@@ -3,7 +3,8 @@
 # nothing names a homepage, a screenshot or a contact (no placeholder), and the metainfo still
 # validates; and for a homepage and a bug tracker that are set, that the screenshot is that
 # homepage's copy of docs/main-window.png and the bug tracker is the upstream contact. The
-# maintainer's address is never a contact.
+# maintainer's address is never a contact, and the developer is LICENSE's copyright holder, not
+# the maintainer. Both metainfo files (the window's and the companion's) validate.
 #
 #   check-metadata.sh CMAKE SOURCE_DIR VERSION
 set -euo pipefail
@@ -32,16 +33,31 @@ write() {
 # A version whose release notes are not the newest in the changelog is refused.
 write "" "" "$version.1" 2>/dev/null && fail "a version without release notes was taken"
 
+# validate FOLDER: both metainfo files of FOLDER validate.
+validate() {
+    local file
+    for file in "$1"/*.metainfo.xml; do
+        appstreamcli validate --no-net --pedantic --explain "$file" || fail "$file does not validate"
+    done
+}
+
 none=$(write "" "")
-metainfo=$none/io.github.convertfromzentu.metainfo.xml
-grep -E '<url|<screenshot|https?://[^"]*main-window' "$metainfo" &&
-    fail "the metainfo names a homepage or a screenshot without a homepage"
+[ -f "$none/io.github.convertfromzentu.cli.metainfo.xml" ] || fail "no metainfo of the companion"
+grep -E '<url|<screenshot|https?://[^"]*main-window' "$none"/*.metainfo.xml &&
+    fail "a metainfo names a homepage or a screenshot without a homepage"
 grep -q '^Source:' "$none/copyright" && fail "the copyright file names a source without a homepage"
 grep -q '^Upstream-Contact:' "$none/copyright" &&
     fail "the copyright file names a contact without a bug tracker"
-grep -qF '<developer_name>A &amp; B</developer_name>' "$metainfo" ||
-    fail "the developer's name is not escaped"
-appstreamcli validate --no-net "$metainfo" || fail "the metainfo without a homepage does not validate"
+holder=$(sed -n 's/^Copyright (c) [0-9, -]* //p' "$source_dir/LICENSE")
+[ -n "$holder" ] || fail "LICENSE names no copyright holder"
+for file in "$none"/*.metainfo.xml; do
+    grep -qxF "  <developer_name>$holder</developer_name>" "$file" ||
+        fail "$file does not name $holder as the developer"
+done
+grep -qx "Copyright: [0-9, -]* $holder" "$none/copyright" ||
+    fail "the copyright file does not name $holder"
+grep -q 'A &amp; B\|A & B' "$none"/*.metainfo.xml && fail "a metainfo names the maintainer"
+validate "$none"
 
 set=$(write "https://zentu.example.org/tool/" "https://zentu.example.org/bugs?a=1&b=2")
 grep -qF '<url type="homepage">https://zentu.example.org/tool</url>' \
@@ -56,6 +72,10 @@ grep -qx 'Upstream-Contact: https://zentu.example.org/bugs?a=1&b=2' "$set/copyri
     fail "the bug tracker is not the upstream contact"
 grep -q 'ab@example.org' "$set/copyright" "$set/io.github.convertfromzentu.metainfo.xml" &&
     fail "the maintainer's address is presented as a contact"
-appstreamcli validate --no-net "$set/io.github.convertfromzentu.metainfo.xml" ||
-    fail "the metainfo with a homepage and a bug tracker does not validate"
+grep -qF '<url type="homepage">https://zentu.example.org/tool</url>' \
+    "$set/io.github.convertfromzentu.cli.metainfo.xml" ||
+    fail "the homepage is not in the companion's metainfo"
+grep -q '<screenshot' "$set/io.github.convertfromzentu.cli.metainfo.xml" &&
+    fail "the companion's metainfo shows the window"
+validate "$set"
 echo "metadata test passed"

@@ -28,7 +28,25 @@ actual=$(cd "$release" && LC_ALL=C ls -A)
 [ "$actual" = "$expected" ] || fail "the release holds other files than expected: $actual"
 
 (cd "$release" && sha256sum -c SHA256SUMS) || fail "the release files do not match SHA256SUMS"
-[ "$(wc -l <"$release/SHA256SUMS")" -eq 4 ] || fail "SHA256SUMS does not name the four files"
+listed=$(sed 's/^[0-9a-f]\{64\}  //' "$release/SHA256SUMS")
+[ "$listed" = "$(grep -vx SHA256SUMS <<<"$expected")" ] ||
+    fail "SHA256SUMS names other files than the four others: $listed"
+
+# Signed as RELEASING.md says, with a key made for the test, in a copy of the folder: the
+# signature verifies, and the sums still check with SHA256SUMS.asc beside them.
+signed=$(mktemp -d)
+export GNUPGHOME=$signed/gnupg
+trap 'gpgconf --kill all 2>/dev/null || true; rm -rf "$signed"' EXIT
+mkdir -m 700 "$GNUPGHOME"
+gpg --batch --quiet --passphrase '' --quick-gen-key 'Release test <release@example.org>' \
+    ed25519 sign never
+cp -a "$release" "$signed/release"
+(
+    cd "$signed/release"
+    gpg --batch --quiet --armor --detach-sign SHA256SUMS
+    gpg --batch --verify SHA256SUMS.asc SHA256SUMS
+    sha256sum -c SHA256SUMS
+) || fail "the signed sums do not verify"
 
 tarball=$release/convert-from-zentu-$version.tar.gz
 members=$(tar -tzf "$tarball")

@@ -66,6 +66,7 @@ expected="./usr/bin/ConvertFromZentu
 ./usr/share/icons/hicolor/scalable/apps/convert-from-zentu.svg
 ./usr/share/man/man1/ConvertFromZentu.1.gz
 ./usr/share/man/man1/convert-from-zentu.1.gz
+./usr/share/metainfo/io.github.convertfromzentu.cli.metainfo.xml
 ./usr/share/metainfo/io.github.convertfromzentu.metainfo.xml"
 [ "$installed" = "$expected" ] || fail "the install holds other files than expected:
 $installed"
