@@ -7,6 +7,7 @@
 #include "ProgramPath.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
 #include <objbase.h>
 #include <vector>
@@ -82,6 +83,88 @@ void fitCaption(HWND box) {
     }
 }
 
+// A child's rectangle in its parent's client area.
+RECT placeOf(HWND child) {
+    RECT place{};
+    GetWindowRect(child, &place);
+    MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT *>(&place), 2);
+    return place;
+}
+
+void moveTo(HWND window, int left, int top) {
+    SetWindowPos(window, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Makes a box's text as tall as its lines at the width the box gave it, and the box shorter by
+// what that frees, keeping it centred. A box measures its text at a width of its own and widens
+// it for a word wider than that (a long path), as DrawText's DT_CALCRECT does; the height stays
+// that of the narrower lines, and the wider text needs fewer: an empty band above the buttons.
+void fitTextHeight(HWND box) {
+    const HWND text = GetDlgItem(box, 0xFFFF);
+    if (!text)
+        return;
+    std::wstring content(static_cast<std::size_t>(GetWindowTextLengthW(text)) + 1, L'\0');
+    content.resize(static_cast<std::size_t>(
+        GetWindowTextW(text, content.data(), static_cast<int>(content.size()))));
+    const RECT place = placeOf(text);
+    // As the text control draws it.
+    UINT format = DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS;
+    if (GetWindowLongW(text, GWL_STYLE) & SS_NOPREFIX)
+        format |= DT_NOPREFIX;
+    RECT needed{0, 0, place.right - place.left, 0};
+    const HDC dc = GetDC(text);
+    const HGDIOBJ previous =
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(text, WM_GETFONT, 0, 0)));
+    DrawTextW(dc, content.c_str(), static_cast<int>(content.size()), &needed, format);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, previous);
+    ReleaseDC(text, dc);
+    // Only whole empty lines go: a box whose text has a margin of its own keeps it.
+    if (needed.bottom <= 0 || place.bottom - place.top - needed.bottom < metrics.tmHeight)
+        return;
+
+    // The icon, when the box shows one, stays centred on the text where it was; the text and
+    // the icon keep the top of the two.
+    HWND icon = nullptr;
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON && IsWindowVisible(child) &&
+            SendMessageW(child, STM_GETICON, 0, 0))
+            icon = child;
+    }
+    const RECT iconPlace =
+        icon ? placeOf(icon) : RECT{place.left, place.top, place.left, place.top};
+    const int top = std::min<int>(place.top, iconPlace.top);
+    const int bottom = std::max<int>(place.bottom, iconPlace.bottom);
+    const int iconHeight = iconPlace.bottom - iconPlace.top;
+    const bool iconCentred =
+        icon && std::abs((iconPlace.top + iconPlace.bottom) - (place.top + place.bottom)) <= 1;
+    int textTop = place.top;
+    int iconTop = iconCentred ? textTop + (needed.bottom - iconHeight) / 2 : iconPlace.top;
+    const int lowered = top - std::min<int>(textTop, iconTop);
+    if (lowered > 0) {
+        textTop += lowered;
+        iconTop += iconCentred ? lowered : 0;
+    }
+    const int freed = bottom - std::max<int>(textTop + needed.bottom, iconTop + iconHeight);
+    if (freed <= 0)
+        return;
+
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        const RECT childPlace = placeOf(child);
+        if (childPlace.top >= bottom)
+            moveTo(child, childPlace.left, childPlace.top - freed);
+    }
+    SetWindowPos(text, nullptr, place.left, textTop, place.right - place.left, needed.bottom,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    if (icon)
+        moveTo(icon, iconPlace.left, iconTop);
+    RECT frame{};
+    GetWindowRect(box, &frame);
+    SetWindowPos(box, nullptr, frame.left, frame.top + freed / 2, frame.right - frame.left,
+                 frame.bottom - frame.top - freed, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 // The text with every word wider than half the work area of the box's screen broken into lines
 // in the box's font, so that no box is wider than the work area; the box wraps the rest itself.
 std::string fitWords(const std::string &text, HWND owner) {
@@ -119,6 +202,7 @@ LRESULT CALLBACK watchBox(int code, WPARAM wParam, LPARAM lParam) {
         char name[16] = {};
         GetClassNameA(call->hwnd, name, sizeof name);
         if (lstrcmpA(name, "#32770") == 0) {
+            fitTextHeight(call->hwnd);
             fitCaption(call->hwnd);
             UnhookWindowsHookEx(boxHook);
             boxHook = nullptr;

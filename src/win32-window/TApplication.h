@@ -42,7 +42,7 @@ private:
     // A modal system message box owned by the application window, while every other window of
     // the application is disabled; afterwards the active window and its focus come back. A word
     // of the text too wide for the screen (a long path) is broken into lines, so that the box
-    // fits the work area.
+    // fits the work area, and the box is made as tall as its lines once it has laid them out.
     void showBox(const std::string &text, UINT style);
 
     HINSTANCE m_instance;

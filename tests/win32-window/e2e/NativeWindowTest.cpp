@@ -940,6 +940,99 @@ TEST_F(NativeWindow, At120DpiTheLayoutScalesByTheTextHeight) {
     EXPECT_EQ(toolEnds(), DWORD{0}) << "Exit at 120 dpi";
 }
 
+// The rows of text that a screen's rectangle shows: each run of rows with ink in it, as its
+// first row and its number of rows, top first.
+std::vector<std::pair<int, int>> textRowsIn(const RECT &rect) {
+    std::vector<std::pair<int, int>> runs;
+    const auto ink = inkPerRow(rect);
+    if (!ink)
+        return runs;
+    for (int row = 0; row < static_cast<int>(ink->size()); ++row) {
+        if ((*ink)[static_cast<std::size_t>(row)] == 0)
+            continue;
+        if (!runs.empty() && runs.back().first + runs.back().second == row)
+            ++runs.back().second;
+        else
+            runs.emplace_back(row, 1);
+    }
+    return runs;
+}
+
+// A failure report long enough to wrap to several lines, at a resolution.
+struct LongReport {
+    const char *name;
+    DWORD pixelsPerInch;
+};
+
+void PrintTo(const LongReport &report, std::ostream *out) {
+    *out << report.name;
+}
+
+class NativeWindowLongReport : public NativeWindow,
+                               public testing::WithParamInterface<LongReport> {};
+
+// A failure report that wraps to several lines (a missing log of a long name with blanks, whose
+// backup is there) is as tall as its lines: the text control ends with its last line, with no
+// empty lines below it, and the button follows it as closely as the text follows the box's top.
+// The lines are read from the screen, so that what is measured is what a user sees.
+TEST_P(NativeWindowLongReport, IsAsTallAsItsLines) {
+    const DWORD pixelsPerInch = GetParam().pixelsPerInch;
+    if (!underWine() && screenPixelsPerInch() != static_cast<int>(pixelsPerInch))
+        GTEST_SKIP() << "the screen is at " << screenPixelsPerInch()
+                     << " dpi, and Windows changes that only at the next sign-in";
+    const ScreenResolution resolution(pixelsPerInch);
+    ASSERT_TRUE(resolution.set()) << "cannot set the screen's resolution";
+    // Within the longest path the tool takes, with its backup's.
+    const std::string name = "contest log of the club " + std::string(100, 'z') +
+                             " as kept by the secretary of the club for the contest committee.log";
+    std::filesystem::copy_file(m_samples.file("original.bin"), m_work.path() / (name + ".old"));
+    start();
+    typeText(work(name));
+    pressKeys("Tab Return");
+    const std::string report = "File not found. Its backup is at " + work(name) + ".old.";
+    std::optional<BoxFacts> box;
+    std::string shown;
+    ASSERT_TRUE(waitUntil([&] {
+        box = readBox();
+        // Without the line breaks put into its long words.
+        shown.clear();
+        if (box)
+            std::copy_if(box->text.begin(), box->text.end(), std::back_inserter(shown),
+                         [](char c) { return c != '\n'; });
+        return shown == report;
+    })) << "no failure report saying '"
+        << report << "'; the box says '" << shown << "'";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the box paints
+    const std::string shotName = std::string("long-report-") + GetParam().name;
+    shot(shotName, box->frame);
+
+    const auto lines = textRowsIn(box->textScreenRect);
+    ASSERT_GE(lines.size(), 4u) << "the report shows " << lines.size() << " lines of text";
+    // From the first row of the first line to the first row of the last.
+    const int lineHeight =
+        (lines.back().first - lines.front().first) / static_cast<int>(lines.size() - 1);
+    const Box text = boxOf(box->textRect);
+    const int emptyBelow = text.height - (lines.back().first + lines.back().second);
+    EXPECT_LT(emptyBelow, lineHeight)
+        << "the text control at " << text << " shows " << lines.size() << " lines of about "
+        << lineHeight << " pixels and " << emptyBelow << " empty rows below the last";
+    EXPECT_LE(box->buttonRect.top - box->textRect.bottom, box->textRect.top)
+        << "the button at " << boxOf(box->buttonRect) << " below the text at " << text;
+    RECT area{};
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0));
+    const Box frame = boxOf(box->frame);
+    EXPECT_LE(std::abs(2 * frame.top + frame.height - (area.top + area.bottom)), 1)
+        << "the box at " << frame << " is not centred down " << boxOf(area);
+    pressKeys("Return");
+    ASSERT_TRUE(boxGone());
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, NativeWindowLongReport,
+                         testing::Values(LongReport{"At96Dpi", 96}, LongReport{"At144Dpi", 144}),
+                         [](const testing::TestParamInfo<LongReport> &info) {
+                             return std::string(info.param.name);
+                         });
+
 // A screenshot of the whole screen for every case that failed, named after it.
 class ScreenshotOnFailure : public testing::EmptyTestEventListener {
     void OnTestEnd(const testing::TestInfo &test) override {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -60,6 +61,16 @@ std::optional<Capture> capture(const RECT &area) {
     return image;
 }
 
+// The colour of a pixel of a capture, counted from its top-left corner.
+COLORREF colourAt(const Capture &image, int column, int row) {
+    const int stride = (image.header.biWidth * 3 + 3) & ~3;
+    // A DIB stores its rows bottom-up, each pixel as blue, green, red.
+    const auto *pixel = reinterpret_cast<const unsigned char *>(image.pixels.data()) +
+                        static_cast<std::size_t>(image.header.biHeight - 1 - row) * stride +
+                        static_cast<std::size_t>(column) * 3;
+    return RGB(pixel[2], pixel[1], pixel[0]);
+}
+
 } // namespace
 
 bool saveScreenshot(const std::string &name, const RECT *rect) {
@@ -99,6 +110,33 @@ std::optional<int> pixelsOfColour(const RECT &rect, COLORREF colour) {
         }
     }
     return count;
+}
+
+std::optional<std::vector<int>> inkPerRow(const RECT &rect) {
+    const auto image = capture(rect);
+    if (!image)
+        return std::nullopt;
+    const int width = image->header.biWidth;
+    const int height = image->header.biHeight;
+    std::map<COLORREF, int> counts;
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column)
+            ++counts[colourAt(*image, column, row)];
+    }
+    COLORREF background = 0;
+    int most = 0;
+    for (const auto &[colour, count] : counts) {
+        if (count > most) {
+            background = colour;
+            most = count;
+        }
+    }
+    std::vector<int> ink(static_cast<std::size_t>(height));
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column)
+            ink[static_cast<std::size_t>(row)] += colourAt(*image, column, row) != background;
+    }
+    return ink;
 }
 
 } // namespace zentu::e2e

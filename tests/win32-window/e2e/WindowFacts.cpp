@@ -143,7 +143,10 @@ std::optional<BoxFacts> readBox() {
         facts.ownerClass = classOf(owner);
     facts.mainEnabled = IsWindowEnabled(mainWindow());
     // The message text is the static control with ID 0xFFFF; a stop box has a 32 x 32 icon.
-    facts.text = textOf(GetDlgItem(box, 0xFFFF));
+    const HWND text = GetDlgItem(box, 0xFFFF);
+    facts.text = textOf(text);
+    facts.textRect = childRect(text);
+    facts.textScreenRect = windowRect(text);
     for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         const std::string name = classOf(child);
         if (name == "Static" && (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
@@ -152,8 +155,11 @@ std::optional<BoxFacts> readBox() {
             facts.stopIcon =
                 facts.stopIcon || (r.right >= 32 && r.bottom >= 32 && IsWindowVisible(child));
         }
-        if (name == "Button" && IsWindowVisible(child))
+        if (name == "Button" && IsWindowVisible(child)) {
+            if (facts.buttons.empty())
+                facts.buttonRect = childRect(child);
             facts.buttons.push_back(textOf(child));
+        }
     }
     return facts;
 }

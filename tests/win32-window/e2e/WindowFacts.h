@@ -76,6 +76,11 @@ struct BoxFacts {
     std::string text;
     bool stopIcon = false;
     std::vector<std::string> buttons;
+    // The text control's rectangle in the box's client area and on the screen, and the first
+    // button's in the client area.
+    RECT textRect{};
+    RECT textScreenRect{};
+    RECT buttonRect{};
 };
 
 struct DialogFacts {
