@@ -378,7 +378,7 @@ int main(int argc, char *argv[]) {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(settingsFolder.path()));
     // The real application object, so that its title, settings and failure report are the ones
     // tested.
-    TApplication application(argc, argv);
+    TApplication application(argv[0]);
     ApplicationTest test(settingsFolder.path());
     return QTest::qExec(&test, argc, argv);
 }

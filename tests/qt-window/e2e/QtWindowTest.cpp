@@ -59,8 +59,9 @@ protected:
 
     // Starts the tool (or a copy of it) in the work folder and waits for its window, made the
     // active one; throws std::runtime_error, failing the case, when it does not come up.
-    void start(const std::string &program = toolPath()) {
-        m_tool = std::make_unique<RunningProgram>(program, m_work.path().string());
+    void start(const std::string &program = toolPath(),
+               const std::vector<std::string> &arguments = {}) {
+        m_tool = std::make_unique<RunningProgram>(program, m_work.path().string(), arguments);
         m_window = m_screen.waitForWindow(MainCaption);
         if (!m_window)
             throw std::runtime_error("the main window did not come up");
@@ -192,6 +193,42 @@ TEST_F(QtWindowUnderAWindowManager, ProgramNameThatIsNoUtf8GivesATitle) {
     ASSERT_NE(box, 0ul) << "no failure report captioned with the program's title";
     ASSERT_TRUE(x("xdotool key Return"));
     EXPECT_TRUE(m_screen.waitUntilGone(box)) << "Enter did not dismiss the failure report";
+}
+
+// The buttons as the window shows them, as a picture in the screenshots' folder.
+std::filesystem::path buttonsPicture(unsigned long window, const std::string &name) {
+    const int left = layout::BorderWidth + layout::ConvertButton.left;
+    const int top = layout::BorderWidth + layout::ConvertButton.top;
+    const std::string crop =
+        std::to_string(layout::ExitButton.right() - layout::ConvertButton.left) + "x" +
+        std::to_string(layout::ConvertButton.height) + "+" + std::to_string(left) + "+" +
+        std::to_string(top);
+    const std::filesystem::path picture = screenshots() / (name + ".png");
+    EXPECT_TRUE(x("import -window " + std::to_string(window) + " -crop " + crop + " +repage " +
+                  quoted(picture.string())))
+        << "no picture of the buttons";
+    return picture;
+}
+
+// The window takes no arguments, and Qt's own options change nothing either: started as a file
+// manager might start it, with a file name, and with Qt's options for another caption, look and
+// platform, it comes up on this display with its caption and its look, and ends when closed.
+TEST_F(QtWindowUnderAWindowManager, ArgumentsChangeNothing) {
+    start();
+    const std::filesystem::path plain = buttonsPicture(m_window, "buttons-without-arguments");
+    ASSERT_TRUE(x("xdotool key alt+F4"));
+    ASSERT_EQ(m_tool->waitForExit(10000), 0);
+
+    start(toolPath(), {"-qwindowtitle", "Hijacked", "-style", "windows", "-platform", "offscreen",
+                       "-stylesheet", "missing.qss", "cq log.bin"});
+    EXPECT_EQ(m_screen.title(m_window), MainCaption);
+    EXPECT_TRUE(x("compare -metric AE " + quoted(plain.string()) + " " +
+                  quoted(buttonsPicture(m_window, "buttons-with-arguments").string()) +
+                  " null: 2>/dev/null"))
+        << "the buttons look different when the window is started with arguments";
+    ASSERT_TRUE(x("xdotool key alt+F4"));
+    EXPECT_EQ(m_tool->waitForExit(10000), 0) << "a close request did not end the tool";
+    EXPECT_EQ(test::namesIn(m_work.path()), std::vector<std::string>{"cq log.bin"});
 }
 
 // A screen reader, reading the window through AT-SPI, finds a window named by its caption, the
