@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -231,33 +232,86 @@ TEST_F(QtWindowUnderAWindowManager, ArgumentsChangeNothing) {
     EXPECT_EQ(test::namesIn(m_work.path()), std::vector<std::string>{"cq log.bin"});
 }
 
-// A screen reader, reading the window through AT-SPI, finds a window named by its caption, the
-// field named by its label, and each button by its name, the browse button "Browse" though it
-// shows only its bitmap.
-TEST_F(QtWindowUnderAWindowManager, ScreenReaderNamesEveryControl) {
-    if (!x("command -v dbus-run-session >/dev/null && /usr/bin/python3 -c 'import pyatspi' "
-           "2>/dev/null"))
-        GTEST_SKIP() << "no AT-SPI here: dbus-run-session or python3-pyatspi is missing";
+// Whether AT-SPI can be read here; why not where it cannot.
+std::optional<std::string> noAtSpi() {
+    if (x("command -v dbus-run-session >/dev/null && /usr/bin/python3 -c 'import pyatspi' "
+          "2>/dev/null"))
+        return std::nullopt;
+    return "no AT-SPI here: dbus-run-session or python3-pyatspi is missing";
+}
+
+// The tool's objects as a screen reader reads them through AT-SPI (read-accessible.py), started
+// in folder: depth, role, name and description of each, depth first; with log, those read once
+// "Convert" was pressed on it, from the box that answered on. Nothing when it could not be read.
+std::optional<std::string> readAccessible(const std::string &folder, const std::string &log = "") {
     const std::optional<std::string> tree =
-        output("dbus-run-session -- " + quoted(ZENTU_READ_ACCESSIBLE) + " " +
-               quoted(ApplicationTitle) + " " + quoted(toolPath()) + " 2>/dev/null");
-    ASSERT_TRUE(tree) << "the window could not be read through AT-SPI";
-    // Depth, role and name of every object, depth first; the accessibility bus's daemons may
-    // say a word of their own on the same output.
+        output("cd " + quoted(folder) + " && dbus-run-session -- " + quoted(ZENTU_READ_ACCESSIBLE) +
+               " " + quoted(ApplicationTitle) + " " + quoted(toolPath()) +
+               (log.empty() ? "" : " " + quoted(log)) + " 2>/dev/null");
+    if (!tree)
+        return std::nullopt;
+    // The accessibility bus's daemons may say a word of their own on the same output.
     std::istringstream lines(*tree);
     std::string read;
+    bool afterConvert = false, inBox = false;
     for (std::string line; std::getline(lines, line);) {
-        if (!line.empty() && std::isdigit(static_cast<unsigned char>(line.front())))
-            read += line + "\n";
+        afterConvert = afterConvert || line == "--";
+        if (line.empty() || !std::isdigit(static_cast<unsigned char>(line.front())))
+            continue;
+        if (!log.empty()) {
+            // The box is the application's second window.
+            inBox = afterConvert && (inBox || line.rfind("1\talert", 0) == 0);
+            if (!inBox)
+                continue;
+        }
+        read += line + "\n";
     }
-    EXPECT_EQ(read, "0\tapplication\tConvertfromzentu\n"
-                    "1\tframe\tCorrect log file Zentu test\n"
-                    "2\tfiller\t\n"
-                    "3\tlabel\tLog to correct :\n"
-                    "3\ttext\tLog to correct :\n"
-                    "4\tpush button\tBrowse\n"
-                    "3\tpush button\tConvert\n"
-                    "3\tpush button\tExit\n");
+    return read;
+}
+
+// A screen reader, reading the window through AT-SPI, finds a window named by its caption, the
+// field named by its label and telling how to browse, and each button by its name, the browse
+// button "Browse" though it shows only its bitmap.
+TEST_F(QtWindowUnderAWindowManager, ScreenReaderNamesEveryControl) {
+    if (const auto why = noAtSpi())
+        GTEST_SKIP() << *why;
+    const std::optional<std::string> tree = readAccessible(m_work.path().string());
+    ASSERT_TRUE(tree) << "the window could not be read through AT-SPI";
+    EXPECT_EQ(*tree, "0\tapplication\tConvertfromzentu\t\n"
+                     "1\tframe\tCorrect log file Zentu test\t\n"
+                     "2\tfiller\t\t\n"
+                     "3\tlabel\tLog to correct :\t\n"
+                     "3\ttext\tLog to correct :\tAlt+Down opens the Browse dialog.\n"
+                     "4\tpush button\tBrowse\t\n"
+                     "3\tpush button\tConvert\t\n"
+                     "3\tpush button\tExit\t\n");
+}
+
+// A screen reader tells the two boxes apart by more than their words: the information box is
+// described as information, the failure report as an error, its stop icon named so. Each holds
+// what it shows and nothing else: no label Qt keeps hidden, none without text.
+TEST_F(QtWindowUnderAWindowManager, ScreenReaderTellsTheBoxesApart) {
+    if (const auto why = noAtSpi())
+        GTEST_SKIP() << *why;
+    const struct {
+        const char *log;
+        const char *box;
+    } cases[] = {
+        {"cq log.bin", "1\talert\tConvertfromzentu\tInformation\n"
+                       "2\tlabel\tAll right!\t\n"
+                       "2\tpanel\t\t\n"
+                       "3\tpush button\tOK\t\n"},
+        {"missing.log", "1\talert\tConvertfromzentu\tError\n"
+                        "2\timage\tError\t\n"
+                        "2\tlabel\tFile not found.\t\n"
+                        "2\tpanel\t\t\n"
+                        "3\tpush button\tOK\t\n"},
+    };
+    for (const auto &each : cases) {
+        const std::optional<std::string> box = readAccessible(m_work.path().string(), each.log);
+        ASSERT_TRUE(box) << "no box for " << each.log << " could be read through AT-SPI";
+        EXPECT_EQ(*box, each.box) << "the box for " << each.log;
+    }
 }
 
 // AltGr still types: a log whose name holds an @, typed with AltGr+Q on a German keyboard,
