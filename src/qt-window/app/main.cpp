@@ -1,4 +1,5 @@
 #include "MainUnit.h"
+#include "NormalWindowState.h"
 #include "PlatformChoice.h"
 #include "StandardDescriptors.h"
 #include "TApplication.h"
@@ -11,6 +12,7 @@ int main(int, char *argv[]) {
     zentu::preferXwayland();
     zentu::TApplication application(argv[0]);
     zentu::TForm1 Form1;
+    const zentu::NormalWindowState normal(Form1);
     Form1.show();
     application.exec();
     return 0;

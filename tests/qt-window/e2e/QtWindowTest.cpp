@@ -342,10 +342,13 @@ TEST_F(QtWindowUnderAWindowManager, AltGrTypesOnAGermanKeyboard) {
 // Each window manager we test on its own X session: Alt+F4, held as a user holds it, ends the
 // tool with exit code 0. The window keeps its title bar free of a close button where the window
 // manager closes it all the same (openbox, xfwm4), and gives the window manager its close
-// function, close button and all, where it would not (mutter, metacity).
+// function, close button and all, where it would not (mutter, metacity, KWin). Whether the
+// window manager offers to minimise the window is its own choice: some heed the window's hints
+// and some do not.
 struct WindowManagerCase {
     const char *name;
     bool closeFunctionGiven;
+    bool minimiseOffered;
 };
 
 class QtWindowUnderEachWindowManager : public testing::TestWithParam<WindowManagerCase> {
@@ -366,7 +369,23 @@ protected:
         m_screen = std::make_unique<XScreen>();
     }
 
+    // Starts the tool and waits for its window, made the active one; 0 when it does not come up.
+    unsigned long start() {
+        m_tool = std::make_unique<RunningProgram>(toolPath(), m_work.path().string());
+        const unsigned long window = m_screen->waitForWindow(MainCaption);
+        if (window)
+            x("xdotool windowactivate --sync " + std::to_string(window) + " 2>/dev/null");
+        return window;
+    }
+
     void TearDown() override {
+        // A failure's screenshot of this window manager's own screen, which the one taken after the
+        // case, of the shared session, is not.
+        if (m_started && HasFailure()) {
+            std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+            std::replace(name.begin(), name.end(), '/', '-');
+            x("import -window root " + quoted((screenshots() / (name + "-screen.png")).string()));
+        }
         m_tool.reset();
         m_screen.reset();
         m_display.reset();
@@ -384,10 +403,8 @@ protected:
 };
 
 TEST_P(QtWindowUnderEachWindowManager, AltF4EndsTheTool) {
-    m_tool = std::make_unique<RunningProgram>(toolPath(), m_work.path().string());
-    const unsigned long window = m_screen->waitForWindow(MainCaption);
+    const unsigned long window = start();
     ASSERT_NE(window, 0ul) << "the main window did not come up";
-    x("xdotool windowactivate --sync " + std::to_string(window) + " 2>/dev/null");
     // The window manager lists what it allows the window once it manages it.
     bool closable = false;
     for (int attempt = 0; attempt < 50 && !closable; ++attempt) {
@@ -407,11 +424,59 @@ TEST_P(QtWindowUnderEachWindowManager, AltF4EndsTheTool) {
     EXPECT_EQ(m_tool->waitForExit(10000), 0) << "Alt+F4 did not end the tool";
 }
 
+// The window keeps its size and its place in the middle of the screen: the window manager offers
+// neither to maximise nor to resize it, and where it offers fullscreen all the same (openbox,
+// xfwm4), the window is back as it was, title bar and all, at once.
+TEST_P(QtWindowUnderEachWindowManager, KeepsItsSizeAndPlace) {
+    const unsigned long window = start();
+    ASSERT_NE(window, 0ul) << "the main window did not come up";
+    std::vector<std::string> actions;
+    for (int attempt = 0; attempt < 50 && actions.empty(); ++attempt) {
+        actions = m_screen->allowedActions(window);
+        if (actions.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const auto offered = [&](const char *action) {
+        return std::find(actions.begin(), actions.end(), action) != actions.end();
+    };
+    EXPECT_FALSE(offered("_NET_WM_ACTION_MAXIMIZE_HORZ") ||
+                 offered("_NET_WM_ACTION_MAXIMIZE_VERT"));
+    EXPECT_FALSE(offered("_NET_WM_ACTION_RESIZE"));
+    EXPECT_EQ(offered("_NET_WM_ACTION_MINIMIZE"), GetParam().minimiseOffered);
+    EXPECT_TRUE(e2e::centredOnTheScreen(*m_screen, window));
+
+    const auto fullscreen = [&] {
+        const auto states = m_screen->states(window);
+        return std::find(states.begin(), states.end(), "_NET_WM_STATE_FULLSCREEN") != states.end();
+    };
+    ASSERT_TRUE(m_screen->requestState(window, "_NET_WM_STATE_FULLSCREEN"));
+    // The window manager may take a moment, or refuse.
+    for (int attempt = 0; attempt < 20 && !fullscreen(); ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto wholeWindow = [&] {
+        const auto inside = m_screen->geometry(window);
+        return inside && inside->width == layout::Client.width + 2 * layout::BorderWidth &&
+               inside->height == layout::Client.height + 2 * layout::BorderWidth;
+    };
+    for (int attempt = 0; attempt < 50 && (fullscreen() || !wholeWindow()); ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(fullscreen()) << "the window stayed fullscreen";
+    EXPECT_TRUE(wholeWindow()) << "the window did not get its size back";
+    const auto frame = m_screen->frameExtents(window);
+    ASSERT_TRUE(frame);
+    EXPECT_GT(frame->top, 0) << "the window has no title bar";
+    EXPECT_TRUE(e2e::centredOnTheScreen(*m_screen, window));
+    x("import -window root " +
+      quoted((screenshots() / ("after-fullscreen-" + std::string(GetParam().name) + ".png"))
+                 .string()));
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManagers, QtWindowUnderEachWindowManager,
-                         testing::Values(WindowManagerCase{"openbox", false},
-                                         WindowManagerCase{"metacity", true},
-                                         WindowManagerCase{"mutter", true},
-                                         WindowManagerCase{"xfwm4", false}),
+                         testing::Values(WindowManagerCase{"openbox", false, true},
+                                         WindowManagerCase{"metacity", true, false},
+                                         WindowManagerCase{"mutter", true, false},
+                                         WindowManagerCase{"xfwm4", false, false},
+                                         WindowManagerCase{"kwin_x11", true, true}),
                          [](const testing::TestParamInfo<WindowManagerCase> &info) {
                              return std::string(info.param.name);
                          });
