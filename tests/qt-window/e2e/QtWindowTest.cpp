@@ -471,6 +471,38 @@ TEST_P(QtWindowUnderEachWindowManager, KeepsItsSizeAndPlace) {
                  .string()));
 }
 
+// A taskbar's Close, which goes through the window manager, ends the tool with exit code 0.
+TEST_P(QtWindowUnderEachWindowManager, CloseRequestEndsTheTool) {
+    const unsigned long window = start();
+    ASSERT_NE(window, 0ul) << "the main window did not come up";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(m_screen->requestClose(window));
+    EXPECT_EQ(m_tool->waitForExit(10000), 0) << "a close request did not end the tool";
+}
+
+// The failure report of a name too long for one line comes up centred on the screen within this
+// window manager's frame, no wider than the screen, and Enter dismisses it.
+TEST_P(QtWindowUnderEachWindowManager, LongFailureReportFitsTheScreen) {
+    std::ofstream(m_work.file(LongLogName + ".old")).put('x');
+    const unsigned long window = start();
+    ASSERT_NE(window, 0ul) << "the main window did not come up";
+    ASSERT_TRUE(x("xdotool type --delay 10 " + quoted(m_work.file(LongLogName))));
+    ASSERT_TRUE(x("xdotool key Tab Return"));
+    const unsigned long box = m_screen->waitForWindow(ApplicationTitle);
+    ASSERT_NE(box, 0ul) << "no failure report";
+    EXPECT_TRUE(e2e::centredOnTheScreen(*m_screen, box));
+    const auto inside = m_screen->geometry(box);
+    const auto frame = m_screen->frameExtents(box);
+    ASSERT_TRUE(inside && frame);
+    EXPECT_LE(inside->width + frame->left + frame->right, m_screen->width());
+    EXPECT_GE(inside->x - frame->left, 0);
+    x("import -window root " +
+      quoted((screenshots() / ("failure-report-long-name-" + std::string(GetParam().name) + ".png"))
+                 .string()));
+    ASSERT_TRUE(x("xdotool key Return"));
+    EXPECT_TRUE(m_screen->waitUntilGone(box)) << "Enter did not dismiss the failure report";
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManagers, QtWindowUnderEachWindowManager,
                          testing::Values(WindowManagerCase{"openbox", false, true},
                                          WindowManagerCase{"metacity", true, false},

@@ -168,6 +168,21 @@ bool XScreen::requestState(unsigned long window, const std::string &state) {
     return sent;
 }
 
+bool XScreen::requestClose(unsigned long window) {
+    constexpr long FromAPager = 2;
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = window;
+    request.xclient.message_type = XInternAtom(m_display, "_NET_CLOSE_WINDOW", False);
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = CurrentTime;
+    request.xclient.data.l[1] = FromAPager;
+    const bool sent = XSendEvent(m_display, DefaultRootWindow(m_display), False,
+                                 SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XFlush(m_display);
+    return sent;
+}
+
 std::vector<std::string> XScreen::atomNames(unsigned long window, const char *name) {
     int format = 0;
     unsigned long items = 0;

@@ -54,6 +54,8 @@ public:
     // Asks the window manager to add a state (_NET_WM_STATE_FULLSCREEN, say) to the window, as
     // its window menu or a taskbar does.
     bool requestState(unsigned long window, const std::string &state);
+    // Asks the window manager to close the window (_NET_CLOSE_WINDOW), as a taskbar's Close does.
+    bool requestClose(unsigned long window);
     // Whether the program lets the window manager close the window: the close function of its
     // Motif hints, which a window without such hints has.
     bool offersCloseFunction(unsigned long window);
