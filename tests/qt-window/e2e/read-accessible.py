@@ -34,16 +34,6 @@ def walk(node, depth=0):
             yield from walk(child, depth + 1)
 
 
-def find(node, role):
-    if node.getRoleName() == role:
-        return node
-    for child in node:
-        found = find(child, role) if child is not None else None
-        if found is not None:
-            return found
-    return None
-
-
 def wait_for(what, ready):
     deadline = time.monotonic() + 20
     while time.monotonic() < deadline:
@@ -61,9 +51,9 @@ def show(app):
 
 
 def press_convert(app, log):
-    field = find(app, "text")
+    field = pyatspi.findDescendant(app, lambda node: node.getRoleName() == "text")
     field.queryEditableText().setTextContents(log)
-    button = next(node for node in pyatspi.findAllDescendants(app, lambda n: n.name == "Convert"))
+    button = pyatspi.findDescendant(app, lambda node: node.name == "Convert")
     actions = button.queryAction()
     actions.doAction(next(i for i in range(actions.nActions) if actions.getName(i) == "Press"))
 
@@ -74,10 +64,12 @@ def main(name, program, log=None):
                             stdout=subprocess.DEVNULL)
     try:
         # The window is there once the application has a child with a name.
-        app = wait_for(f"application {name}", lambda: next(
-            (app for app in [application(name)]
-             if app is not None and any(child is not None and child.name for child in app)),
-            None))
+        def window_up():
+            app = application(name)
+            up = app is not None and any(child is not None and child.name for child in app)
+            return app if up else None
+
+        app = wait_for(f"application {name}", window_up)
         if app is None:
             return 1
         show(app)
