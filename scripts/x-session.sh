@@ -2,8 +2,8 @@
 # tests (a CTest fixture) and the launch benchmark.
 #
 #   scripts/x-session.sh start DIR [WM] starts Xvfb and a window manager (openbox unless WM
-#                                       names metacity, mutter or xfwm4) for good, their state
-#                                       in DIR
+#                                       names metacity, mutter, xfwm4 or kwin_x11) for good,
+#                                       their state in DIR
 #   scripts/x-session.sh stop DIR       ends the session started in DIR
 #   scripts/x-session.sh run DIR CMD... runs CMD on the display of the session in DIR (on none
 #                                       when there is none, as when CTest lists the cases)
@@ -16,22 +16,28 @@ x_session_pids=''
 # output in LOG, and adds its processes to x_session_pids; the last one added is the window
 # manager.
 start_window_manager() {
-    local wm=$1 log=$2
+    local wm=$1 log=$2 bus=''
     case $wm in
-    openbox) openbox >"$log" 2>&1 & ;;
-    metacity) metacity >"$log" 2>&1 & ;;
-    xfwm4) xfwm4 --compositor=off >"$log" 2>&1 & ;;
-    mutter)
-        # mutter wants a session bus; this one lives as long as the session.
-        local bus
-        bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || return 1
-        x_session_pids="$(sed -n 2p <<<"$bus") $x_session_pids"
-        DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus") mutter --x11 >"$log" 2>&1 &
-        ;;
+    openbox | metacity | xfwm4 | mutter | kwin_x11) ;;
     *)
         echo "unknown window manager: $wm" >&2
         return 1
         ;;
+    esac
+    # mutter and KWin want a session bus, and xfwm4 ends without one (its settings come through
+    # it): theirs lives as long as the session.
+    if [ "$wm" = xfwm4 ] || [ "$wm" = mutter ] || [ "$wm" = kwin_x11 ]; then
+        bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || return 1
+        x_session_pids="$(sed -n 2p <<<"$bus") $x_session_pids"
+        bus=$(sed -n 1p <<<"$bus")
+    fi
+    case $wm in
+    openbox) openbox >"$log" 2>&1 & ;;
+    metacity) metacity >"$log" 2>&1 & ;;
+    xfwm4) DBUS_SESSION_BUS_ADDRESS=$bus xfwm4 --compositor=off >"$log" 2>&1 & ;;
+    mutter) DBUS_SESSION_BUS_ADDRESS=$bus mutter --x11 >"$log" 2>&1 & ;;
+    # Xvfb has no OpenGL worth the name: KWin does not composite.
+    kwin_x11) DBUS_SESSION_BUS_ADDRESS=$bus KWIN_COMPOSE=N kwin_x11 >"$log" 2>&1 & ;;
     esac
     x_session_pids="$! $x_session_pids"
 }

@@ -7,6 +7,8 @@
 #include <QIcon>
 #include <QSettings>
 
+#include <array>
+
 namespace zentu {
 
 namespace {
@@ -24,8 +26,29 @@ void keepQtSettingsOffDisk() {
 
 } // namespace
 
-TApplication::TApplication(int &argc, char **argv)
-    : QApplication(argc, argv), m_title(programTitle(runningProgramPath())) {
+// What Qt reads as the command line: the program's name and nothing else. The window takes no
+// arguments, and Qt would act on its own options (-platform, -style, -qwindowtitle, ...) or pass
+// on a file name that a file manager or a desktop entry adds; the platform is still Qt's choice,
+// or the environment's (QT_QPA_PLATFORM). Qt keeps the count and the list for as long as the
+// application object lives, and this copy outlives it.
+struct TApplication::CommandLine {
+    std::string programName;
+    std::array<char *, 2> arguments{};
+    int count = 1;
+};
+
+TApplication::CommandLine &TApplication::nameOnly(const char *programName) {
+    static CommandLine commandLine;
+    commandLine.programName = programName ? programName : "";
+    commandLine.arguments = {commandLine.programName.data(), nullptr};
+    return commandLine;
+}
+
+TApplication::TApplication(const char *programName) : TApplication(nameOnly(programName)) {}
+
+TApplication::TApplication(CommandLine &commandLine)
+    : QApplication(commandLine.count, commandLine.arguments.data()),
+      m_title(programTitle(runningProgramPath())) {
     keepQtSettingsOffDisk();
     // The title is the application name: it captions every box, and the platform may show it
     // for the taskbar entry. No display name is set, so Qt adds nothing to window captions.

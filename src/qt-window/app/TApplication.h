@@ -16,8 +16,10 @@ class TApplication : public QApplication, public FailureReport {
 
 public:
     // Computes the title once, from the executable's path; nothing changes it afterwards. Sends
-    // the settings that Qt keeps for every program of the user away from the disk.
-    TApplication(int &argc, char **argv);
+    // the settings that Qt keeps for every program of the user away from the disk. Qt is given
+    // programName alone for its command line (nullptr for none), so that no argument that the
+    // window is started with changes anything.
+    explicit TApplication(const char *programName);
 
     const QString &title() const { return m_title; }
 
@@ -33,6 +35,10 @@ public:
     void showFailureReport(const QString &message);
 
 private:
+    struct CommandLine;
+    static CommandLine &nameOnly(const char *programName);
+    explicit TApplication(CommandLine &commandLine);
+
     // The report's box with text as it is.
     void showReportText(const std::string &text);
 

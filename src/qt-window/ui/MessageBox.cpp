@@ -1,7 +1,9 @@
 #include "MessageBox.h"
 
+#include "BoxAccessible.h"
 #include "BoxText.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
@@ -90,6 +92,10 @@ protected:
         grid->removeWidget(label);
         label->hide();
         grid->addWidget(m_text, row, column, rows, columns, Qt::AlignLeft | Qt::AlignVCenter);
+        // A screen reader reads the box's parts in the order of the box's children: the text
+        // before the buttons, as in Qt's own box.
+        if (auto *buttons = findChild<QDialogButtonBox *>())
+            m_text->stackUnder(buttons);
         // Shown now: the layout leaves out a child not yet shown, and Qt would show it only
         // after the box is sized.
         m_text->show();
@@ -169,6 +175,8 @@ private:
 };
 
 void execBox(QMessageBox::Icon icon, QWidget *parent, const QString &caption, const QString &text) {
+    static const bool readAsBoxes = (QAccessible::installFactory(BoxAccessible::create), true);
+    static_cast<void>(readAsBoxes);
     // Given an empty title, Qt shows the application name in the title bar, which for an empty
     // name is the program's file name: a zero-width space keeps the title bar empty.
     ScreenBox box(icon, caption.isEmpty() ? QString(EmptyCaption) : caption, text, parent);
@@ -181,6 +189,10 @@ void execBox(QMessageBox::Icon icon, QWidget *parent, const QString &caption, co
     if (auto *buttons = box.findChild<QDialogButtonBox *>())
         buttons->setCenterButtons(true);
     fitCaption(box, caption);
+    // The icon says what kind of message the box holds, and so does its name to a screen reader.
+    auto *iconLabel = box.findChild<QLabel *>(QStringLiteral("qt_msgboxex_icon_label"));
+    if (iconLabel && icon != QMessageBox::NoIcon)
+        iconLabel->setAccessibleName(BoxAccessible::kindOf(icon));
     box.exec();
 }
 

@@ -23,6 +23,9 @@ TFilenameEdit::TFilenameEdit(QWidget *parent)
     m_button->setIconSize(QSize(14, 12));
     // The button shows only its bitmap; a screen reader names it after the dialog it opens.
     m_button->setAccessibleName(QString::fromLatin1(texts::BrowseTitle));
+    // The button takes no focus, so a screen reader's user learns from the field how to reach it.
+    setAccessibleDescription(QStringLiteral("Alt+Down opens the %1 dialog.")
+                                 .arg(QString::fromLatin1(texts::BrowseTitle)));
     connect(m_button, &QToolButton::clicked, this, [this] {
         setFocus(Qt::MouseFocusReason);
         browse();

@@ -5,6 +5,7 @@
 #include "LogFixtures.h"
 #include "MainUnit.h"
 #include "ModalBoxWatcher.h"
+#include "NormalWindowState.h"
 #include "PlatformChoice.h"
 #include "ProgramTitle.h"
 #include "TApplication.h"
@@ -361,6 +362,31 @@ private slots:
                  QStringList{});
     }
 
+    // Fullscreen and maximised, as a window manager may make the window whatever it asks, are
+    // undone at once; minimised stays, as the taskbar brings the window back.
+    void windowStaysInItsNormalState_data() {
+        QTest::addColumn<Qt::WindowState>("made");
+        QTest::addColumn<Qt::WindowStates>("kept");
+        QTest::newRow("fullscreen") << Qt::WindowFullScreen << Qt::WindowStates();
+        QTest::newRow("maximised") << Qt::WindowMaximized << Qt::WindowStates();
+        QTest::newRow("minimised") << Qt::WindowMinimized << Qt::WindowStates(Qt::WindowMinimized);
+    }
+    void windowStaysInItsNormalState() {
+        QFETCH(Qt::WindowState, made);
+        QFETCH(Qt::WindowStates, kept);
+        TForm1 form;
+        const NormalWindowState normal(form);
+        showActive(form);
+        const QSize size = form.size();
+        form.setWindowState(made);
+        QTRY_COMPARE(form.windowState(), kept);
+        // Still so once every event that the change brought has been handled.
+        QTest::qWait(50);
+        QCOMPARE(form.windowState(), kept);
+        if (!kept)
+            QTRY_COMPARE(form.size(), size);
+    }
+
 private:
     static void showActive(QWidget &form) {
         form.show();
@@ -380,7 +406,7 @@ int main(int argc, char *argv[]) {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(settingsFolder.path()));
     // The real application object, so that its title, settings and failure report are the ones
     // tested.
-    TApplication application(argc, argv);
+    TApplication application(argv[0]);
     ApplicationTest test(settingsFolder.path());
     return QTest::qExec(&test, argc, argv);
 }

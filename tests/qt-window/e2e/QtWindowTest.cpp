@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -59,8 +60,9 @@ protected:
 
     // Starts the tool (or a copy of it) in the work folder and waits for its window, made the
     // active one; throws std::runtime_error, failing the case, when it does not come up.
-    void start(const std::string &program = toolPath()) {
-        m_tool = std::make_unique<RunningProgram>(program, m_work.path().string());
+    void start(const std::string &program = toolPath(),
+               const std::vector<std::string> &arguments = {}) {
+        m_tool = std::make_unique<RunningProgram>(program, m_work.path().string(), arguments);
         m_window = m_screen.waitForWindow(MainCaption);
         if (!m_window)
             throw std::runtime_error("the main window did not come up");
@@ -194,33 +196,122 @@ TEST_F(QtWindowUnderAWindowManager, ProgramNameThatIsNoUtf8GivesATitle) {
     EXPECT_TRUE(m_screen.waitUntilGone(box)) << "Enter did not dismiss the failure report";
 }
 
-// A screen reader, reading the window through AT-SPI, finds a window named by its caption, the
-// field named by its label, and each button by its name, the browse button "Browse" though it
-// shows only its bitmap.
-TEST_F(QtWindowUnderAWindowManager, ScreenReaderNamesEveryControl) {
-    if (!x("command -v dbus-run-session >/dev/null && /usr/bin/python3 -c 'import pyatspi' "
-           "2>/dev/null"))
-        GTEST_SKIP() << "no AT-SPI here: dbus-run-session or python3-pyatspi is missing";
+// The buttons as the window shows them, as a picture in the screenshots' folder.
+std::filesystem::path buttonsPicture(unsigned long window, const std::string &name) {
+    const int left = layout::BorderWidth + layout::ConvertButton.left;
+    const int top = layout::BorderWidth + layout::ConvertButton.top;
+    const std::string crop =
+        std::to_string(layout::ExitButton.right() - layout::ConvertButton.left) + "x" +
+        std::to_string(layout::ConvertButton.height) + "+" + std::to_string(left) + "+" +
+        std::to_string(top);
+    const std::filesystem::path picture = screenshots() / (name + ".png");
+    EXPECT_TRUE(x("import -window " + std::to_string(window) + " -crop " + crop + " +repage " +
+                  quoted(picture.string())))
+        << "no picture of the buttons";
+    return picture;
+}
+
+// The window takes no arguments, and Qt's own options change nothing either: started as a file
+// manager might start it, with a file name, and with Qt's options for another caption, look and
+// platform, it comes up on this display with its caption and its look, and ends when closed.
+TEST_F(QtWindowUnderAWindowManager, ArgumentsChangeNothing) {
+    start();
+    const std::filesystem::path plain = buttonsPicture(m_window, "buttons-without-arguments");
+    ASSERT_TRUE(x("xdotool key alt+F4"));
+    ASSERT_EQ(m_tool->waitForExit(10000), 0);
+
+    start(toolPath(), {"-qwindowtitle", "Hijacked", "-style", "windows", "-platform", "offscreen",
+                       "-stylesheet", "missing.qss", "cq log.bin"});
+    EXPECT_EQ(m_screen.title(m_window), MainCaption);
+    EXPECT_TRUE(x("compare -metric AE " + quoted(plain.string()) + " " +
+                  quoted(buttonsPicture(m_window, "buttons-with-arguments").string()) +
+                  " null: 2>/dev/null"))
+        << "the buttons look different when the window is started with arguments";
+    ASSERT_TRUE(x("xdotool key alt+F4"));
+    EXPECT_EQ(m_tool->waitForExit(10000), 0) << "a close request did not end the tool";
+    EXPECT_EQ(test::namesIn(m_work.path()), std::vector<std::string>{"cq log.bin"});
+}
+
+// Whether AT-SPI can be read here; why not where it cannot.
+std::optional<std::string> noAtSpi() {
+    if (x("command -v dbus-run-session >/dev/null && /usr/bin/python3 -c 'import pyatspi' "
+          "2>/dev/null"))
+        return std::nullopt;
+    return "no AT-SPI here: dbus-run-session or python3-pyatspi is missing";
+}
+
+// The tool's objects as a screen reader reads them through AT-SPI (read-accessible.py), started
+// in folder: depth, role, name and description of each, depth first; with log, those read once
+// "Convert" was pressed on it, from the box that answered on. Nothing when it could not be read.
+std::optional<std::string> readAccessible(const std::string &folder, const std::string &log = "") {
     const std::optional<std::string> tree =
-        output("dbus-run-session -- " + quoted(ZENTU_READ_ACCESSIBLE) + " " +
-               quoted(ApplicationTitle) + " " + quoted(toolPath()) + " 2>/dev/null");
-    ASSERT_TRUE(tree) << "the window could not be read through AT-SPI";
-    // Depth, role and name of every object, depth first; the accessibility bus's daemons may
-    // say a word of their own on the same output.
+        output("cd " + quoted(folder) + " && dbus-run-session -- " + quoted(ZENTU_READ_ACCESSIBLE) +
+               " " + quoted(ApplicationTitle) + " " + quoted(toolPath()) +
+               (log.empty() ? "" : " " + quoted(log)) + " 2>/dev/null");
+    if (!tree)
+        return std::nullopt;
+    // The accessibility bus's daemons may say a word of their own on the same output.
     std::istringstream lines(*tree);
     std::string read;
+    bool afterConvert = false, inBox = false;
     for (std::string line; std::getline(lines, line);) {
-        if (!line.empty() && std::isdigit(static_cast<unsigned char>(line.front())))
-            read += line + "\n";
+        afterConvert = afterConvert || line == "--";
+        if (line.empty() || !std::isdigit(static_cast<unsigned char>(line.front())))
+            continue;
+        if (!log.empty()) {
+            // The box is the application's second window.
+            inBox = afterConvert && (inBox || line.rfind("1\talert", 0) == 0);
+            if (!inBox)
+                continue;
+        }
+        read += line + "\n";
     }
-    EXPECT_EQ(read, "0\tapplication\tConvertfromzentu\n"
-                    "1\tframe\tCorrect log file Zentu test\n"
-                    "2\tfiller\t\n"
-                    "3\tlabel\tLog to correct :\n"
-                    "3\ttext\tLog to correct :\n"
-                    "4\tpush button\tBrowse\n"
-                    "3\tpush button\tConvert\n"
-                    "3\tpush button\tExit\n");
+    return read;
+}
+
+// A screen reader, reading the window through AT-SPI, finds a window named by its caption, the
+// field named by its label and telling how to browse, and each button by its name, the browse
+// button "Browse" though it shows only its bitmap.
+TEST_F(QtWindowUnderAWindowManager, ScreenReaderNamesEveryControl) {
+    if (const auto why = noAtSpi())
+        GTEST_SKIP() << *why;
+    const std::optional<std::string> tree = readAccessible(m_work.path().string());
+    ASSERT_TRUE(tree) << "the window could not be read through AT-SPI";
+    EXPECT_EQ(*tree, "0\tapplication\tConvertfromzentu\t\n"
+                     "1\tframe\tCorrect log file Zentu test\t\n"
+                     "2\tfiller\t\t\n"
+                     "3\tlabel\tLog to correct :\t\n"
+                     "3\ttext\tLog to correct :\tAlt+Down opens the Browse dialog.\n"
+                     "4\tpush button\tBrowse\t\n"
+                     "3\tpush button\tConvert\t\n"
+                     "3\tpush button\tExit\t\n");
+}
+
+// A screen reader tells the two boxes apart by more than their words: the information box is
+// described as information, the failure report as an error, its stop icon named so. Each holds
+// what it shows and nothing else: no label Qt keeps hidden, none without text.
+TEST_F(QtWindowUnderAWindowManager, ScreenReaderTellsTheBoxesApart) {
+    if (const auto why = noAtSpi())
+        GTEST_SKIP() << *why;
+    const struct {
+        const char *log;
+        const char *box;
+    } cases[] = {
+        {"cq log.bin", "1\talert\tConvertfromzentu\tInformation\n"
+                       "2\tlabel\tAll right!\t\n"
+                       "2\tpanel\t\t\n"
+                       "3\tpush button\tOK\t\n"},
+        {"missing.log", "1\talert\tConvertfromzentu\tError\n"
+                        "2\timage\tError\t\n"
+                        "2\tlabel\tFile not found.\t\n"
+                        "2\tpanel\t\t\n"
+                        "3\tpush button\tOK\t\n"},
+    };
+    for (const auto &each : cases) {
+        const std::optional<std::string> box = readAccessible(m_work.path().string(), each.log);
+        ASSERT_TRUE(box) << "no box for " << each.log << " could be read through AT-SPI";
+        EXPECT_EQ(*box, each.box) << "the box for " << each.log;
+    }
 }
 
 // AltGr still types: a log whose name holds an @, typed with AltGr+Q on a German keyboard,
@@ -251,10 +342,13 @@ TEST_F(QtWindowUnderAWindowManager, AltGrTypesOnAGermanKeyboard) {
 // Each window manager we test on its own X session: Alt+F4, held as a user holds it, ends the
 // tool with exit code 0. The window keeps its title bar free of a close button where the window
 // manager closes it all the same (openbox, xfwm4), and gives the window manager its close
-// function, close button and all, where it would not (mutter, metacity).
+// function, close button and all, where it would not (mutter, metacity, KWin). Whether the
+// window manager offers to minimise the window is its own choice: some heed the window's hints
+// and some do not.
 struct WindowManagerCase {
     const char *name;
     bool closeFunctionGiven;
+    bool minimiseOffered;
 };
 
 class QtWindowUnderEachWindowManager : public testing::TestWithParam<WindowManagerCase> {
@@ -275,7 +369,23 @@ protected:
         m_screen = std::make_unique<XScreen>();
     }
 
+    // Starts the tool and waits for its window, made the active one; 0 when it does not come up.
+    unsigned long start() {
+        m_tool = std::make_unique<RunningProgram>(toolPath(), m_work.path().string());
+        const unsigned long window = m_screen->waitForWindow(MainCaption);
+        if (window)
+            x("xdotool windowactivate --sync " + std::to_string(window) + " 2>/dev/null");
+        return window;
+    }
+
     void TearDown() override {
+        // A failure's screenshot of this window manager's own screen, which the one taken after the
+        // case, of the shared session, is not.
+        if (m_started && HasFailure()) {
+            std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+            std::replace(name.begin(), name.end(), '/', '-');
+            x("import -window root " + quoted((screenshots() / (name + "-screen.png")).string()));
+        }
         m_tool.reset();
         m_screen.reset();
         m_display.reset();
@@ -293,10 +403,8 @@ protected:
 };
 
 TEST_P(QtWindowUnderEachWindowManager, AltF4EndsTheTool) {
-    m_tool = std::make_unique<RunningProgram>(toolPath(), m_work.path().string());
-    const unsigned long window = m_screen->waitForWindow(MainCaption);
+    const unsigned long window = start();
     ASSERT_NE(window, 0ul) << "the main window did not come up";
-    x("xdotool windowactivate --sync " + std::to_string(window) + " 2>/dev/null");
     // The window manager lists what it allows the window once it manages it.
     bool closable = false;
     for (int attempt = 0; attempt < 50 && !closable; ++attempt) {
@@ -316,11 +424,91 @@ TEST_P(QtWindowUnderEachWindowManager, AltF4EndsTheTool) {
     EXPECT_EQ(m_tool->waitForExit(10000), 0) << "Alt+F4 did not end the tool";
 }
 
+// The window keeps its size and its place in the middle of the screen: the window manager offers
+// neither to maximise nor to resize it, and where it offers fullscreen all the same (openbox,
+// xfwm4), the window is back as it was, title bar and all, at once.
+TEST_P(QtWindowUnderEachWindowManager, KeepsItsSizeAndPlace) {
+    const unsigned long window = start();
+    ASSERT_NE(window, 0ul) << "the main window did not come up";
+    std::vector<std::string> actions;
+    for (int attempt = 0; attempt < 50 && actions.empty(); ++attempt) {
+        actions = m_screen->allowedActions(window);
+        if (actions.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const auto offered = [&](const char *action) {
+        return std::find(actions.begin(), actions.end(), action) != actions.end();
+    };
+    EXPECT_FALSE(offered("_NET_WM_ACTION_MAXIMIZE_HORZ") ||
+                 offered("_NET_WM_ACTION_MAXIMIZE_VERT"));
+    EXPECT_FALSE(offered("_NET_WM_ACTION_RESIZE"));
+    EXPECT_EQ(offered("_NET_WM_ACTION_MINIMIZE"), GetParam().minimiseOffered);
+    EXPECT_TRUE(e2e::centredOnTheScreen(*m_screen, window));
+
+    const auto fullscreen = [&] {
+        const auto states = m_screen->states(window);
+        return std::find(states.begin(), states.end(), "_NET_WM_STATE_FULLSCREEN") != states.end();
+    };
+    ASSERT_TRUE(m_screen->requestState(window, "_NET_WM_STATE_FULLSCREEN"));
+    // The window manager may take a moment, or refuse.
+    for (int attempt = 0; attempt < 20 && !fullscreen(); ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto wholeWindow = [&] {
+        const auto inside = m_screen->geometry(window);
+        return inside && inside->width == layout::Client.width + 2 * layout::BorderWidth &&
+               inside->height == layout::Client.height + 2 * layout::BorderWidth;
+    };
+    for (int attempt = 0; attempt < 50 && (fullscreen() || !wholeWindow()); ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(fullscreen()) << "the window stayed fullscreen";
+    EXPECT_TRUE(wholeWindow()) << "the window did not get its size back";
+    const auto frame = m_screen->frameExtents(window);
+    ASSERT_TRUE(frame);
+    EXPECT_GT(frame->top, 0) << "the window has no title bar";
+    EXPECT_TRUE(e2e::centredOnTheScreen(*m_screen, window));
+    x("import -window root " +
+      quoted((screenshots() / ("after-fullscreen-" + std::string(GetParam().name) + ".png"))
+                 .string()));
+}
+
+// A taskbar's Close, which goes through the window manager, ends the tool with exit code 0.
+TEST_P(QtWindowUnderEachWindowManager, CloseRequestEndsTheTool) {
+    const unsigned long window = start();
+    ASSERT_NE(window, 0ul) << "the main window did not come up";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(m_screen->requestClose(window));
+    EXPECT_EQ(m_tool->waitForExit(10000), 0) << "a close request did not end the tool";
+}
+
+// The failure report of a name too long for one line comes up centred on the screen within this
+// window manager's frame, no wider than the screen, and Enter dismisses it.
+TEST_P(QtWindowUnderEachWindowManager, LongFailureReportFitsTheScreen) {
+    std::ofstream(m_work.file(LongLogName + ".old")).put('x');
+    const unsigned long window = start();
+    ASSERT_NE(window, 0ul) << "the main window did not come up";
+    ASSERT_TRUE(x("xdotool type --delay 10 " + quoted(m_work.file(LongLogName))));
+    ASSERT_TRUE(x("xdotool key Tab Return"));
+    const unsigned long box = m_screen->waitForWindow(ApplicationTitle);
+    ASSERT_NE(box, 0ul) << "no failure report";
+    EXPECT_TRUE(e2e::centredOnTheScreen(*m_screen, box));
+    const auto inside = m_screen->geometry(box);
+    const auto frame = m_screen->frameExtents(box);
+    ASSERT_TRUE(inside && frame);
+    EXPECT_LE(inside->width + frame->left + frame->right, m_screen->width());
+    EXPECT_GE(inside->x - frame->left, 0);
+    x("import -window root " +
+      quoted((screenshots() / ("failure-report-long-name-" + std::string(GetParam().name) + ".png"))
+                 .string()));
+    ASSERT_TRUE(x("xdotool key Return"));
+    EXPECT_TRUE(m_screen->waitUntilGone(box)) << "Enter did not dismiss the failure report";
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManagers, QtWindowUnderEachWindowManager,
-                         testing::Values(WindowManagerCase{"openbox", false},
-                                         WindowManagerCase{"metacity", true},
-                                         WindowManagerCase{"mutter", true},
-                                         WindowManagerCase{"xfwm4", false}),
+                         testing::Values(WindowManagerCase{"openbox", false, true},
+                                         WindowManagerCase{"metacity", true, false},
+                                         WindowManagerCase{"mutter", true, false},
+                                         WindowManagerCase{"xfwm4", false, false},
+                                         WindowManagerCase{"kwin_x11", true, true}),
                          [](const testing::TestParamInfo<WindowManagerCase> &info) {
                              return std::string(info.param.name);
                          });

@@ -7,10 +7,16 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace zentu::e2e {
 
-RunningProgram::RunningProgram(const std::string &program, const std::string &folder) {
+RunningProgram::RunningProgram(const std::string &program, const std::string &folder,
+                               const std::vector<std::string> &arguments) {
+    std::vector<char *> argv{const_cast<char *>(program.c_str())};
+    for (const std::string &argument : arguments)
+        argv.push_back(const_cast<char *>(argument.c_str()));
+    argv.push_back(nullptr);
     m_pid = fork();
     if (m_pid < 0)
         throw std::runtime_error("cannot start " + program);
@@ -20,7 +26,7 @@ RunningProgram::RunningProgram(const std::string &program, const std::string &fo
             _exit(127);
         dup2(null, STDIN_FILENO);
         dup2(null, STDOUT_FILENO);
-        execl(program.c_str(), program.c_str(), static_cast<char *>(nullptr));
+        execv(program.c_str(), argv.data());
         _exit(127);
     }
 }

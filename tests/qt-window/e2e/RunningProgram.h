@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace zentu::e2e {
 
@@ -10,8 +11,9 @@ namespace zentu::e2e {
 // still run.
 class RunningProgram {
 public:
-    // Throws std::runtime_error when it cannot start.
-    RunningProgram(const std::string &program, const std::string &folder);
+    // Starts program with arguments; throws std::runtime_error when it cannot start.
+    RunningProgram(const std::string &program, const std::string &folder,
+                   const std::vector<std::string> &arguments = {});
     ~RunningProgram();
     RunningProgram(const RunningProgram &) = delete;
     RunningProgram &operator=(const RunningProgram &) = delete;

@@ -145,10 +145,48 @@ std::optional<std::pair<std::string, std::string>> XScreen::windowClass(unsigned
 }
 
 std::vector<std::string> XScreen::allowedActions(unsigned long window) {
+    return atomNames(window, "_NET_WM_ALLOWED_ACTIONS");
+}
+
+std::vector<std::string> XScreen::states(unsigned long window) {
+    return atomNames(window, "_NET_WM_STATE");
+}
+
+bool XScreen::requestState(unsigned long window, const std::string &state) {
+    constexpr long Add = 1, FromAPager = 2;
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = window;
+    request.xclient.message_type = XInternAtom(m_display, "_NET_WM_STATE", False);
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = Add;
+    request.xclient.data.l[1] = static_cast<long>(XInternAtom(m_display, state.c_str(), False));
+    request.xclient.data.l[3] = FromAPager;
+    const bool sent = XSendEvent(m_display, DefaultRootWindow(m_display), False,
+                                 SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XFlush(m_display);
+    return sent;
+}
+
+bool XScreen::requestClose(unsigned long window) {
+    constexpr long FromAPager = 2;
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = window;
+    request.xclient.message_type = XInternAtom(m_display, "_NET_CLOSE_WINDOW", False);
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = CurrentTime;
+    request.xclient.data.l[1] = FromAPager;
+    const bool sent = XSendEvent(m_display, DefaultRootWindow(m_display), False,
+                                 SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XFlush(m_display);
+    return sent;
+}
+
+std::vector<std::string> XScreen::atomNames(unsigned long window, const char *name) {
     int format = 0;
     unsigned long items = 0;
-    const auto list =
-        property(m_display, window, "_NET_WM_ALLOWED_ACTIONS", XA_ATOM, format, items);
+    const auto list = property(m_display, window, name, XA_ATOM, format, items);
     std::vector<std::string> names;
     const auto *atoms = reinterpret_cast<const long *>(list.data());
     for (unsigned long i = 0; format == 32 && i < items; ++i) {

@@ -49,6 +49,13 @@ public:
     std::optional<std::pair<std::string, std::string>> windowClass(unsigned long window);
     // What the window manager allows the window (_NET_WM_ALLOWED_ACTIONS), by the atoms' names.
     std::vector<std::string> allowedActions(unsigned long window);
+    // The window's states (_NET_WM_STATE), by the atoms' names.
+    std::vector<std::string> states(unsigned long window);
+    // Asks the window manager to add a state (_NET_WM_STATE_FULLSCREEN, say) to the window, as
+    // its window menu or a taskbar does.
+    bool requestState(unsigned long window, const std::string &state);
+    // Asks the window manager to close the window (_NET_CLOSE_WINDOW), as a taskbar's Close does.
+    bool requestClose(unsigned long window);
     // Whether the program lets the window manager close the window: the close function of its
     // Motif hints, which a window without such hints has.
     bool offersCloseFunction(unsigned long window);
@@ -56,6 +63,8 @@ public:
 private:
     unsigned long findWindow(const std::string &title);
     bool viewable(unsigned long window);
+    // A property of the window that lists atoms, by their names.
+    std::vector<std::string> atomNames(unsigned long window, const char *name);
 
     Display *m_display = nullptr;
 };

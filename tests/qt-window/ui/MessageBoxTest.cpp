@@ -2,6 +2,7 @@
 
 #include "ModalBoxWatcher.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QFontMetrics>
@@ -243,6 +244,56 @@ private slots:
             QVERIFY2(!offCentre(whole), qPrintable(QStringLiteral("moved to ") + describe(whole)));
         }
         QCOMPARE(left, userPlace);
+    }
+
+    // A screen reader tells the boxes apart by the description, and finds in each only what it
+    // shows, in reading order: no label that Qt's box keeps hidden or empty, the stop icon named.
+    void screenReaderReadsWhatTheBoxShows_data() {
+        QTest::addColumn<bool>("information");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QStringList>("children");
+        QTest::newRow("information box")
+            << true << "Information" << QStringList{"StaticText All right!", "Grouping "};
+        QTest::newRow("failure report")
+            << false << "Error"
+            << QStringList{"Graphic Error", "StaticText File not found.", "Grouping "};
+    }
+    void screenReaderReadsWhatTheBoxShows() {
+        QFETCH(bool, information);
+        QFETCH(QString, description);
+        QFETCH(QStringList, children);
+        QWidget parent;
+        parent.show();
+        QAccessible::Role role = QAccessible::NoRole;
+        QString name, readDescription;
+        QStringList found;
+        ModalBoxWatcher watcher([&](QWidget *box) {
+            QAccessibleInterface *boxRead = QAccessible::queryAccessibleInterface(box);
+            role = boxRead->role();
+            name = boxRead->text(QAccessible::Name);
+            readDescription = boxRead->text(QAccessible::Description);
+            for (int i = 0; i < boxRead->childCount(); ++i) {
+                QAccessibleInterface *child = boxRead->child(i);
+                QCOMPARE(boxRead->indexOfChild(child), i);
+                QCOMPARE(child->parent()->object(), box);
+                found << QString::fromLatin1(
+                             QMetaEnum::fromType<QAccessible::Role>().valueToKey(child->role())) +
+                             QLatin1Char(' ') + child->text(QAccessible::Name);
+            }
+            ModalBoxWatcher::pressKey(box, Qt::Key_Return);
+        });
+        const QString text =
+            information ? QStringLiteral("All right!") : QStringLiteral("File not found.");
+        if (information)
+            zentu::showInformationBox(&parent, text);
+        else
+            zentu::showMessageBox(&parent, QMessageBox::Critical,
+                                  QStringLiteral("Convertfromzentu"), text);
+        QVERIFY(watcher.came());
+        QCOMPARE(role, QAccessible::AlertMessage);
+        QCOMPARE(name, QStringLiteral("Convertfromzentu"));
+        QCOMPARE(readDescription, description);
+        QCOMPARE(found, children);
     }
 
     // An empty application title stays empty in both boxes: Qt would put the application name,
