@@ -1,5 +1,6 @@
 #include "SystemFileDialog.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -9,7 +10,16 @@ namespace zentu {
 
 std::optional<QString> SystemFileDialog::getOpenFileName(QWidget *parent,
                                                          const FileDialogRequest &request) {
+    // Qt's own dialog, never the one of a platform theme (GTK's on GNOME, a desktop portal's):
+    // those have no name box, show their own filter text, seed differently, resize, and record
+    // every pick in the desktop's list of recent files. The option alone comes too late: the
+    // dialog asks the theme for its dialog as it is made, and GTK's, made even when never
+    // shown, writes its settings and bookmark folders under the user's home.
+    const bool nativeDialogsOff = QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs);
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QFileDialog dialog(parent, request.title);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, nativeDialogsOff);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // AnyFile: one file, and neither it nor its folder has to exist.
     dialog.setFileMode(QFileDialog::AnyFile);
