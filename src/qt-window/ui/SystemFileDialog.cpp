@@ -1,5 +1,7 @@
 #include "SystemFileDialog.h"
 
+#include "ScreenFit.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -41,9 +43,10 @@ std::optional<QString> SystemFileDialog::getOpenFileName(QWidget *parent,
                 nameBox->setText(request.fileName);
         }
     }
-    // Not resizable: no size grip, and the size it comes up with is the only one.
+    // Not resizable: no size grip, and the size it comes up with is the only one, cut to the
+    // work area of the screen.
     dialog.setSizeGripEnabled(false);
-    dialog.setFixedSize(dialog.sizeHint());
+    const ScreenFit fit(dialog, dialog.sizeHint(), parent);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     const QStringList files = dialog.selectedFiles();
