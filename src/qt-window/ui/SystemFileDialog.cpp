@@ -8,7 +8,28 @@
 #include <QFileInfo>
 #include <QLineEdit>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
 namespace zentu {
+
+namespace {
+
+// The current folder, or the nearest folder above it whose path Qt can carry. Qt reads a path as
+// UTF-8 and turns each byte that is no UTF-8 into U+FFFD, whose own bytes spell another name: a
+// file picked in "caf\xe9" would come back in "caf\xef\xbf\xbd", another folder.
+QString currentFolderQtCanCarry() {
+    std::error_code error;
+    std::string path = std::filesystem::current_path(error).native();
+    if (error || path.empty() || path.front() != '/')
+        return QDir::currentPath();
+    while (QFile::encodeName(QFile::decodeName(path.c_str())).toStdString() != path)
+        path.erase(std::max<std::size_t>(path.rfind('/'), 1));
+    return QFile::decodeName(path.c_str());
+}
+
+} // namespace
 
 std::optional<QString> SystemFileDialog::getOpenFileName(QWidget *parent,
                                                          const FileDialogRequest &request) {
@@ -30,8 +51,14 @@ std::optional<QString> SystemFileDialog::getOpenFileName(QWidget *parent,
     // an extension. The filter still reads as asked, but matches "*".
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilter(request.filter + QStringLiteral(" (*)"));
-    if (!request.folder.isEmpty())
+    if (!request.folder.isEmpty()) {
         dialog.setDirectory(request.folder);
+    } else if (const QString carried = currentFolderQtCanCarry();
+               carried != QDir::currentPath() &&
+               dialog.directory().absolutePath() == QDir::currentPath()) {
+        // Asked for no folder, Qt shows the one it showed last, else the current folder.
+        dialog.setDirectory(carried);
+    }
     if (!request.fileName.isEmpty()) {
         dialog.selectFile(request.fileName);
         // Qt's own dialog takes a full path apart only when its folder exists; otherwise it
