@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <stdexcept>
 
 namespace zentu::e2e {
@@ -26,6 +27,12 @@ Dock::Dock(int height) : m_display(XOpenDisplay(nullptr)) {
                     reinterpret_cast<const unsigned char *>(strut), 12);
     XChangeProperty(m_display, dock, XInternAtom(m_display, "_NET_WM_STRUT", False), XA_CARDINAL,
                     32, PropModeReplace, reinterpret_cast<const unsigned char *>(strut), 4);
+    // Where it is put, or the window manager places it as it places any window.
+    XSizeHints hints{};
+    hints.flags = USPosition | PPosition;
+    hints.x = 0;
+    hints.y = top;
+    XSetWMNormalHints(m_display, dock, &hints);
     XMapWindow(m_display, dock);
     XSync(m_display, False);
 }

@@ -227,6 +227,8 @@ TEST_P(QtBrowseDialogOnAScreen, FitsTheWorkArea) {
                  whole.x + whole.width <= area.x + area.width &&
                  whole.y + whole.height <= area.y + area.height;
     }
+    // Drawn where it now is.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     shot("browse-dialog-" + std::string(std::get<0>(GetParam()).name) + "-" +
          std::get<1>(GetParam()).name);
     EXPECT_TRUE(inside) << "the dialog, frame included, is " << whole.width << "x" << whole.height
