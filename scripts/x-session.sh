@@ -1,9 +1,11 @@
 # A virtual X server with a window manager, as a desktop session has them: for the end-to-end
 # tests (a CTest fixture) and the launch benchmark.
 #
-#   scripts/x-session.sh start DIR [WM] starts Xvfb and a window manager (openbox unless WM
+#   scripts/x-session.sh start DIR [WM [SCREEN]]
+#                                       starts Xvfb and a window manager (openbox unless WM
 #                                       names metacity, mutter, xfwm4 or kwin_x11) for good,
-#                                       their state in DIR
+#                                       their state in DIR; SCREEN is the screen's size and
+#                                       depth (1024x768x24 unless given)
 #   scripts/x-session.sh stop DIR       ends the session started in DIR
 #   scripts/x-session.sh run DIR CMD... runs CMD on the display of the session in DIR (on none
 #                                       when there is none, as when CTest lists the cases)
@@ -42,12 +44,13 @@ start_window_manager() {
     x_session_pids="$! $x_session_pids"
 }
 
-# start_x_session DIR [WM]: starts Xvfb (1024x768, US keyboard) and the window manager WM
-# (openbox by default), with their logs in DIR, and exports DISPLAY; fails when either does not
-# come up within 30 seconds (a loaded machine can take several).
+# start_x_session DIR [WM [SCREEN]]: starts Xvfb (a screen of SCREEN, 1024x768x24 by default, US
+# keyboard) and the window manager WM (openbox by default), with their logs in DIR, and exports
+# DISPLAY; fails when either does not come up within 30 seconds (a loaded machine can take
+# several).
 start_x_session() {
-    local dir=$1 wm=${2:-openbox} display_file=$1/display
-    Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp 4>"$display_file" >"$dir/xvfb.log" 2>&1 &
+    local dir=$1 wm=${2:-openbox} screen=${3:-1024x768x24} display_file=$1/display
+    Xvfb -displayfd 4 -screen 0 "$screen" -nolisten tcp 4>"$display_file" >"$dir/xvfb.log" 2>&1 &
     x_session_pids=$!
     for _ in $(seq 300); do
         [ -s "$display_file" ] && break
@@ -81,7 +84,7 @@ stop_x_session() {
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     set -euo pipefail
     command=${1:-}
-    dir=${2:?usage: scripts/x-session.sh start DIR [WM] | stop DIR | run DIR CMD...}
+    dir=${2:?usage: scripts/x-session.sh start DIR [WM [SCREEN]] | stop DIR | run DIR CMD...}
     case $command in
     start)
         # What a run that was cut short left behind goes first.
@@ -92,7 +95,7 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
         # session that does not come up (a display taken between Xvfb's choice and openbox's
         # start, say) is tried again on another display.
         for try in 1 2 3; do
-            start_x_session "$dir" "${3:-openbox}" </dev/null && break
+            start_x_session "$dir" "${3:-openbox}" "${4:-}" </dev/null && break
             stop_x_session
             rm -f "$dir/display"
             [ "$try" -lt 3 ] || exit 1
@@ -119,7 +122,7 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
         exec "$@"
         ;;
     *)
-        echo "usage: scripts/x-session.sh start DIR [WM] | stop DIR | run DIR CMD..." >&2
+        echo "usage: scripts/x-session.sh start DIR [WM [SCREEN]] | stop DIR | run DIR CMD..." >&2
         exit 2
         ;;
     esac

@@ -4,7 +4,8 @@
 
 namespace zentu {
 
-// The system's standard open-file dialog: one file, which need not exist.
+// The standard open-file dialog, Qt's own whatever the platform theme: one file, which need not
+// exist.
 class SystemFileDialog final : public FileDialog {
 public:
     std::optional<QString> getOpenFileName(QWidget *parent,

@@ -1,12 +1,14 @@
 // The Qt window ConvertFromZentu end to end, for what only a real window manager and X server
 // show: where the window manager puts the whole window, the names it knows it by, its close
-// request, and typing with AltGr on another keyboard layout. The window's own behaviour (layout,
-// focus path, keys, boxes, browse dialog, conversions) is what the QtTest suites test.
+// request, and typing with AltGr on another keyboard layout (the browse dialog has a suite of its
+// own). The window's own behaviour (layout, focus path, keys, boxes, browse dialog, conversions)
+// is what the QtTest suites test.
 #include "Centring.h"
 #include "EnvironmentVariable.h"
 #include "LogFixtures.h"
 #include "RunningProgram.h"
 #include "SampleLog.h"
+#include "ScreenshotOnFailure.h"
 #include "Shell.h"
 #include "TempDir.h"
 #include "WindowLayout.h"
@@ -146,21 +148,6 @@ std::string boxCaseName(const testing::TestParamInfo<const char *> &info) {
 INSTANTIATE_TEST_SUITE_P(Boxes, QtWindowBoxes,
                          testing::Values("cq log.bin", "missing.log", LongLogName.c_str()),
                          boxCaseName);
-
-// The browse dialog keeps the size it comes up with: its smallest and largest sizes are it, so
-// the window manager offers no resizing.
-TEST_F(QtWindowUnderAWindowManager, BrowseDialogCannotBeResized) {
-    start();
-    ASSERT_TRUE(x("xdotool key alt+Down"));
-    const unsigned long dialog = m_screen.waitForWindow("Browse");
-    ASSERT_NE(dialog, 0ul) << "Alt+Down did not open the browse dialog";
-    const auto limits = m_screen.sizeLimits(dialog);
-    ASSERT_TRUE(limits) << "the browse dialog gives no smallest and largest size";
-    EXPECT_EQ(limits->first.width, limits->second.width);
-    EXPECT_EQ(limits->first.height, limits->second.height);
-    ASSERT_TRUE(x("xdotool key Escape"));
-    EXPECT_TRUE(m_screen.waitUntilGone(dialog)) << "Escape did not close the browse dialog";
-}
 
 // The taskbar groups and names the window by its class, the application title; its title is
 // the caption.
@@ -512,19 +499,6 @@ INSTANTIATE_TEST_SUITE_P(WindowManagers, QtWindowUnderEachWindowManager,
                          [](const testing::TestParamInfo<WindowManagerCase> &info) {
                              return std::string(info.param.name);
                          });
-
-// A screenshot of the whole screen for every case that failed, named after it.
-class ScreenshotOnFailure : public testing::EmptyTestEventListener {
-    void OnTestEnd(const testing::TestInfo &test) override {
-        if (!test.result()->Failed())
-            return;
-        std::string name = std::string(test.test_suite_name()) + "." + test.name() + "-failure.png";
-        std::replace(name.begin(), name.end(), '/', '-');
-        const auto path = screenshots() / name;
-        if (x("import -window root " + quoted(path.string())))
-            std::printf("(screen at the failure: %s)\n", path.c_str());
-    }
-};
 
 } // namespace
 } // namespace zentu::e2e

@@ -63,6 +63,25 @@ int XScreen::height() const {
     return DisplayHeight(m_display, DefaultScreen(m_display));
 }
 
+XScreen::Geometry XScreen::workArea() {
+    int format = 0;
+    unsigned long items = 0;
+    const auto bytes = property(m_display, DefaultRootWindow(m_display), "_NET_WORKAREA",
+                                XA_CARDINAL, format, items);
+    if (format != 32 || items < 4)
+        return {0, 0, width(), height()};
+    const auto *values = reinterpret_cast<const long *>(bytes.data());
+    return {static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
+            static_cast<int>(values[3])};
+}
+
+bool XScreen::waitForPanel() {
+    return waitUntil([&] {
+        const Geometry area = workArea();
+        return area.width != width() || area.height != height();
+    });
+}
+
 std::string XScreen::title(unsigned long window) {
     int format = 0;
     unsigned long items = 0;

@@ -33,6 +33,11 @@ public:
 
     int width() const;
     int height() const;
+    // The work area the window manager gives windows (_NET_WORKAREA of the first desktop): the
+    // screen less the panels; the whole screen where it tells none.
+    Geometry workArea();
+    // Waits up to 10 s for the work area to be other than the whole screen.
+    bool waitForPanel();
     // The viewable client window the window manager lists with exactly this title, waiting up to
     // 10 s for it; 0 when none comes.
     unsigned long waitForWindow(const std::string &title);

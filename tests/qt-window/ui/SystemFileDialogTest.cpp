@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <filesystem>
+
 using zentu::SystemFileDialog;
 using zentu::test::ModalBoxWatcher;
 
@@ -110,6 +112,29 @@ private slots:
         QVERIFY(watcher.came());
         QVERIFY(chosen.has_value());
         QCOMPARE(*chosen, typed);
+    }
+
+    // Asked for no folder in a current folder whose name is no UTF-8 ("caf\xe9"), the dialog
+    // shows the folder above it: Qt would read the name as "caf\uFFFD", whose bytes name another
+    // folder beside it, and a file picked there would be that folder's.
+    void neverShowsAFolderByAnotherName() {
+        QTemporaryDir temp;
+        QVERIFY(temp.isValid());
+        const std::filesystem::path base(QFile::encodeName(temp.path()).toStdString());
+        std::filesystem::create_directory(base / "caf\xe9");
+        std::filesystem::create_directory(base / "caf\xef\xbf\xbd");
+        const std::filesystem::path before = std::filesystem::current_path();
+        std::filesystem::current_path(base / "caf\xe9");
+        ModalBoxWatcher watcher([](QWidget *dialog) {
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("cq.log"));
+            ModalBoxWatcher::pressKey(dialog, Qt::Key_Return);
+        });
+        const std::optional<QString> chosen = SystemFileDialog::instance().getOpenFileName(
+            nullptr, {QStringLiteral("Browse"), QStringLiteral("All files (*.*)"), {}, {}});
+        std::filesystem::current_path(before);
+        QVERIFY(watcher.came());
+        QVERIFY(chosen.has_value());
+        QCOMPARE(*chosen, QDir::toNativeSeparators(temp.filePath(QStringLiteral("cq.log"))));
     }
 
     void cancelChoosesNothing() {
