@@ -123,6 +123,14 @@ private slots:
         const std::filesystem::path base(QFile::encodeName(temp.path()).toStdString());
         std::filesystem::create_directory(base / "caf\xe9");
         std::filesystem::create_directory(base / "caf\xef\xbf\xbd");
+        // Qt lists no name that is no UTF-8, so the temporary folder could not remove it.
+        struct RemovedAtEnd {
+            std::filesystem::path folder;
+            ~RemovedAtEnd() {
+                std::error_code ignored;
+                std::filesystem::remove(folder, ignored);
+            }
+        } removed{base / "caf\xe9"};
         const std::filesystem::path before = std::filesystem::current_path();
         std::filesystem::current_path(base / "caf\xe9");
         ModalBoxWatcher watcher([](QWidget *dialog) {
