@@ -511,35 +511,76 @@ protected:
     }
 };
 
+// Where the operations up to an act differ from those of the run its instants were found in (the
+// act cannot have changed them), the conversion took another course that time: a temporary name
+// drawn at random may be the one it gave the corrected log, and it links the log at another. The
+// number of the first operation that differs, or 0.
+std::size_t firstDifference(const std::vector<FailingFileSystem::Operation> &run,
+                            const std::vector<FailingFileSystem::Operation> &course,
+                            std::size_t upTo) {
+    for (std::size_t i = 0; i < upTo; ++i) {
+        if (i >= run.size() || i >= course.size() || run[i].name != course[i].name)
+            return i + 1;
+    }
+    return 0;
+}
+
 TEST_P(CorrectLogFileModelSweepTest, EveryPromiseHoldsWhateverAnotherProgramDoesAtAnyInstant) {
     const Variant &variant = GetParam();
-    std::vector<FailingFileSystem::Operation> clean;
-    {
-        Scene scene(variant.olderBackup);
-        Done done;
-        const Run run = convert(scene, done, 0, 0, Act::Read);
-        ASSERT_EQ(run.conversion.toString(), "All right!");
-        EXPECT_EQ(test::readFile(scene.log), scene.corrected());
-        EXPECT_EQ(test::readFile(scene.backup), scene.original);
-        EXPECT_EQ(scene.names(), (std::vector<std::string>{"cq.log", "cq.log.old"}));
-        clean = run.operations;
-    }
+    // The operations of a run in which no other program acts (failing operation failAt, 0 for
+    // none): two runs' that agree, since a name drawn twice changes the course now and then.
+    const auto cleanCourse = [&](int failAt) {
+        std::vector<FailingFileSystem::Operation> course;
+        for (int attempt = 1; attempt <= 4; ++attempt) {
+            Scene scene(variant.olderBackup);
+            Done done;
+            const Run run = convert(scene, done, failAt, 0, Act::Read);
+            if (failAt == 0) {
+                EXPECT_EQ(run.conversion.toString(), "All right!");
+                EXPECT_EQ(test::readFile(scene.log), scene.corrected());
+                EXPECT_EQ(test::readFile(scene.backup), scene.original);
+                EXPECT_EQ(scene.names(), (std::vector<std::string>{"cq.log", "cq.log.old"}));
+            }
+            const bool agrees = run.operations.size() == course.size() &&
+                                firstDifference(run.operations, course, course.size()) == 0;
+            course = run.operations;
+            if (agrees)
+                break;
+        }
+        return course;
+    };
+    const std::vector<FailingFileSystem::Operation> clean = cleanCourse(0);
     ASSERT_FALSE(clean.empty());
     const Instants instants(clean);
     const std::size_t movesBegin = instants.movesBegin;
     ASSERT_GT(movesBegin, 0u);
+
+    // Runs the case once more where its course up to the act was not the one its instants come
+    // from; a second run that differs too is a fault of its own.
+    const auto sweep = [&](int failAt, std::size_t actAt, Act what,
+                           const std::vector<FailingFileSystem::Operation> &course) {
+        for (int attempt = 1;; ++attempt) {
+            Scene scene(variant.olderBackup);
+            Done done;
+            const Run run = convert(scene, done, failAt, static_cast<int>(actAt), what);
+            const std::size_t differs = firstDifference(run.operations, course, actAt);
+            if (differs != 0 && attempt == 1)
+                continue;
+            EXPECT_EQ(differs, 0u) << "another course than the clean run's at operation " << differs
+                                   << describe(scene, done, run.operations);
+            EXPECT_EQ(brokenPromise(scene, done, run, instants), "")
+                << run.conversion.toString() << describe(scene, done, run.operations);
+            return run;
+        }
+    };
 
     int runs = 0;
     for (const Act what : EveryAct) {
         for (std::size_t actAt = 1; actAt <= clean.size(); ++actAt) {
             SCOPED_TRACE(std::string(nameOf(what)) + " after operation " + std::to_string(actAt) +
                          " (" + clean[actAt - 1].name + " " + clean[actAt - 1].path + ")");
-            Scene scene(variant.olderBackup);
-            Done done;
-            const Run run = convert(scene, done, 0, static_cast<int>(actAt), what);
+            const Run run = sweep(0, actAt, what, clean);
             ++runs;
-            EXPECT_EQ(brokenPromise(scene, done, run, instants), "")
-                << run.conversion.toString() << describe(scene, done, run.operations);
             if (what == Act::Read) {
                 EXPECT_EQ(run.conversion.toString(), "All right!");
                 // Not even disturbed: no second attempt at the moves, each of which begins by
@@ -560,24 +601,15 @@ TEST_P(CorrectLogFileModelSweepTest, EveryPromiseHoldsWhateverAnotherProgramDoes
         if (failed != "link" && failed != "linkTo" && failed != "exchange" && failed != "replace" &&
             failed != "rename" && failed != "moveTo")
             continue;
-        std::size_t undone = 0;
-        {
-            Scene scene(variant.olderBackup);
-            Done done;
-            undone = convert(scene, done, static_cast<int>(failAt), 0, Act::Read).operations.size();
-        }
+        const std::vector<FailingFileSystem::Operation> undo =
+            cleanCourse(static_cast<int>(failAt));
         for (const Act what : NameActs) {
-            for (std::size_t actAt = failAt + 1; actAt <= undone; ++actAt) {
+            for (std::size_t actAt = failAt + 1; actAt <= undo.size(); ++actAt) {
                 SCOPED_TRACE(std::string(nameOf(what)) + " after operation " +
                              std::to_string(actAt) + " of the undo of a failure of operation " +
                              std::to_string(failAt) + " (" + failed + ")");
-                Scene scene(variant.olderBackup);
-                Done done;
-                const Run run =
-                    convert(scene, done, static_cast<int>(failAt), static_cast<int>(actAt), what);
+                sweep(static_cast<int>(failAt), actAt, what, undo);
                 ++runs;
-                EXPECT_EQ(brokenPromise(scene, done, run, instants), "")
-                    << run.conversion.toString() << describe(scene, done, run.operations);
             }
         }
     }
