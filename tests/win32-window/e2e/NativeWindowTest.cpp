@@ -173,6 +173,21 @@ protected:
         return box && box->text == text ? box : std::nullopt;
     }
 
+    // The box saying text once the line breaks put into its long words are left out; shown is
+    // what the last box read said, so.
+    std::optional<BoxFacts> boxSayingUnbroken(const std::string &text, std::string &shown) {
+        std::optional<BoxFacts> box;
+        waitUntil([&] {
+            box = readBox();
+            shown.clear();
+            if (box)
+                std::copy_if(box->text.begin(), box->text.end(), std::back_inserter(shown),
+                             [](char c) { return c != '\n'; });
+            return shown == text;
+        });
+        return shown == text ? box : std::nullopt;
+    }
+
     bool boxGone() {
         return waitUntil([] { return !readBox(); });
     }
@@ -672,17 +687,10 @@ TEST_F(NativeWindow, LongFailureReportFitsTheWorkArea) {
     typeText(work(name));
     pressKeys("Tab Return");
     const std::string report = "File not found. Its backup is at " + work(name) + ".old.";
-    std::optional<BoxFacts> box;
     std::string shown;
-    ASSERT_TRUE(waitUntil([&] {
-        box = readBox();
-        shown.clear();
-        if (box)
-            std::copy_if(box->text.begin(), box->text.end(), std::back_inserter(shown),
-                         [](char c) { return c != '\n'; });
-        return shown == report;
-    })) << "no failure report saying '"
-        << report << "'; the box says '" << shown << "'";
+    const std::optional<BoxFacts> box = boxSayingUnbroken(report, shown);
+    ASSERT_TRUE(box) << "no failure report saying '" << report << "'; the box says '" << shown
+                     << "'";
 
     RECT work{};
     ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
@@ -990,18 +998,10 @@ TEST_P(NativeWindowLongReport, IsAsTallAsItsLines) {
     typeText(work(name));
     pressKeys("Tab Return");
     const std::string report = "File not found. Its backup is at " + work(name) + ".old.";
-    std::optional<BoxFacts> box;
     std::string shown;
-    ASSERT_TRUE(waitUntil([&] {
-        box = readBox();
-        // Without the line breaks put into its long words.
-        shown.clear();
-        if (box)
-            std::copy_if(box->text.begin(), box->text.end(), std::back_inserter(shown),
-                         [](char c) { return c != '\n'; });
-        return shown == report;
-    })) << "no failure report saying '"
-        << report << "'; the box says '" << shown << "'";
+    const std::optional<BoxFacts> box = boxSayingUnbroken(report, shown);
+    ASSERT_TRUE(box) << "no failure report saying '" << report << "'; the box says '" << shown
+                     << "'";
     std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the box paints
     const std::string shotName = std::string("long-report-") + GetParam().name;
     shot(shotName, box->frame);
