@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -172,30 +173,24 @@ std::vector<std::string> XScreen::states(unsigned long window) {
 }
 
 bool XScreen::requestState(unsigned long window, const std::string &state) {
-    constexpr long Add = 1, FromAPager = 2;
-    XEvent request{};
-    request.xclient.type = ClientMessage;
-    request.xclient.window = window;
-    request.xclient.message_type = XInternAtom(m_display, "_NET_WM_STATE", False);
-    request.xclient.format = 32;
-    request.xclient.data.l[0] = Add;
-    request.xclient.data.l[1] = static_cast<long>(XInternAtom(m_display, state.c_str(), False));
-    request.xclient.data.l[3] = FromAPager;
-    const bool sent = XSendEvent(m_display, DefaultRootWindow(m_display), False,
-                                 SubstructureRedirectMask | SubstructureNotifyMask, &request);
-    XFlush(m_display);
-    return sent;
+    constexpr long Add = 1;
+    return askWindowManager(
+        window, "_NET_WM_STATE",
+        {Add, static_cast<long>(XInternAtom(m_display, state.c_str(), False)), 0, FromAPager});
 }
 
 bool XScreen::requestClose(unsigned long window) {
-    constexpr long FromAPager = 2;
+    return askWindowManager(window, "_NET_CLOSE_WINDOW", {CurrentTime, FromAPager});
+}
+
+bool XScreen::askWindowManager(unsigned long window, const char *message,
+                               std::initializer_list<long> data) {
     XEvent request{};
     request.xclient.type = ClientMessage;
     request.xclient.window = window;
-    request.xclient.message_type = XInternAtom(m_display, "_NET_CLOSE_WINDOW", False);
+    request.xclient.message_type = XInternAtom(m_display, message, False);
     request.xclient.format = 32;
-    request.xclient.data.l[0] = CurrentTime;
-    request.xclient.data.l[1] = FromAPager;
+    std::copy(data.begin(), data.end(), request.xclient.data.l);
     const bool sent = XSendEvent(m_display, DefaultRootWindow(m_display), False,
                                  SubstructureRedirectMask | SubstructureNotifyMask, &request);
     XFlush(m_display);

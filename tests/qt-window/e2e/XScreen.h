@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,6 +67,10 @@ public:
     bool offersCloseFunction(unsigned long window);
 
 private:
+    // A request of a pager or taskbar (source indication 2) to the window manager about window.
+    static constexpr long FromAPager = 2;
+    bool askWindowManager(unsigned long window, const char *message,
+                          std::initializer_list<long> data);
     unsigned long findWindow(const std::string &title);
     bool viewable(unsigned long window);
     // A property of the window that lists atoms, by their names.
