@@ -5,6 +5,8 @@
 # each file's SHA-256 compared with the release's SHA256SUMS.
 #
 #   check-release-from-tarball.sh BUILD_DIR VERSION
+#
+# Skipped (status 77) where the release test made release-modified, of a checkout with changes.
 set -euo pipefail
 release=$1/release
 version=$2
@@ -15,6 +17,12 @@ fail() {
     exit 1
 }
 
+# The files of a checkout with changes are no release: its packages hold the changes, its
+# tarball only what is committed.
+if [ ! -d "$release" ] && [ -d "$1/release-modified" ]; then
+    echo "the checkout has changes that are not committed: its packages are not its tarball's"
+    exit 77
+fi
 tarball=$release/convert-from-zentu-$version.tar.gz
 [ -f "$tarball" ] || fail "no release tarball $tarball"
 tar -xzf "$tarball" -C "$work"

@@ -9,14 +9,19 @@ set -euo pipefail
 cmake=$1
 build=$2
 version=$3
-release=$build/release
 
 fail() {
     echo "release test failed: $*" >&2
     exit 1
 }
 
+# A checkout with changes (a change being tested before it is committed) makes its files in
+# release-modified: the same files, checked the same way.
+rm -rf "$build/release" "$build/release-modified"
 "$cmake" --build "$build" --target release
+release=$build/release
+[ -d "$release" ] || release=$build/release-modified
+[ -d "$release" ] || fail "the target release made neither release nor release-modified"
 
 arch=$(dpkg --print-architecture)
 expected="ConvertFromZentu-$version-windows.zip
