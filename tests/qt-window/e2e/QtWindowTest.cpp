@@ -8,7 +8,6 @@
 #include "LogFixtures.h"
 #include "RunningProgram.h"
 #include "SampleLog.h"
-#include "ScreenshotOnFailure.h"
 #include "Shell.h"
 #include "TempDir.h"
 #include "WindowLayout.h"
@@ -502,9 +501,3 @@ INSTANTIATE_TEST_SUITE_P(WindowManagers, QtWindowUnderEachWindowManager,
 
 } // namespace
 } // namespace zentu::e2e
-
-int main(int argc, char **argv) {
-    testing::InitGoogleTest(&argc, argv);
-    testing::UnitTest::GetInstance()->listeners().Append(new zentu::e2e::ScreenshotOnFailure);
-    return RUN_ALL_TESTS();
-}

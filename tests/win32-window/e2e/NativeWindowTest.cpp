@@ -173,6 +173,16 @@ protected:
         return box && box->text == text ? box : std::nullopt;
     }
 
+    // Starts the window and converts the missing log name, whose backup (a sample log) is there:
+    // the failure report that comes of it.
+    std::string convertMissingLogWithBackup(const std::string &name) {
+        std::filesystem::copy_file(m_samples.file("original.bin"), m_work.path() / (name + ".old"));
+        start();
+        typeText(work(name));
+        pressKeys("Tab Return");
+        return "File not found. Its backup is at " + work(name) + ".old.";
+    }
+
     // The box saying text once the line breaks put into its long words are left out; shown is
     // what the last box read said, so.
     std::optional<BoxFacts> boxSayingUnbroken(const std::string &text, std::string &shown) {
@@ -682,11 +692,7 @@ INSTANTIATE_TEST_SUITE_P(Letters, NativeWindowTypedLetter,
 // on the screen, its close button too, and centred on it.
 TEST_F(NativeWindow, LongFailureReportFitsTheWorkArea) {
     const std::string name = std::string(196, 'z') + ".log";
-    std::filesystem::copy_file(m_samples.file("original.bin"), m_work.path() / (name + ".old"));
-    start();
-    typeText(work(name));
-    pressKeys("Tab Return");
-    const std::string report = "File not found. Its backup is at " + work(name) + ".old.";
+    const std::string report = convertMissingLogWithBackup(name);
     std::string shown;
     const std::optional<BoxFacts> box = boxSayingUnbroken(report, shown);
     ASSERT_TRUE(box) << "no failure report saying '" << report << "'; the box says '" << shown
@@ -993,11 +999,7 @@ TEST_P(NativeWindowLongReport, IsAsTallAsItsLines) {
     // Within the longest path the tool takes, with its backup's.
     const std::string name = "contest log of the club " + std::string(100, 'z') +
                              " as kept by the secretary of the club for the contest committee.log";
-    std::filesystem::copy_file(m_samples.file("original.bin"), m_work.path() / (name + ".old"));
-    start();
-    typeText(work(name));
-    pressKeys("Tab Return");
-    const std::string report = "File not found. Its backup is at " + work(name) + ".old.";
+    const std::string report = convertMissingLogWithBackup(name);
     std::string shown;
     const std::optional<BoxFacts> box = boxSayingUnbroken(report, shown);
     ASSERT_TRUE(box) << "no failure report saying '" << report << "'; the box says '" << shown
