@@ -72,6 +72,20 @@ function(zentu_xml_escape text out)
     set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
+# zentu_read_copyright(LICENSE NOTICE_OUT STATEMENT_OUT HOLDER_OUT): the copyright line of
+# LICENSE ("Copyright (c) 2026 The ConvertFromZentu developers"), what follows its
+# "Copyright (c)" (the years and the holder, as Debian's copyright file states them), and the
+# holder alone, which every other place names.
+function(zentu_read_copyright license notice_out statement_out holder_out)
+    file(STRINGS ${license} notice REGEX "^Copyright \\(c\\) " LIMIT_COUNT 1 ENCODING UTF-8)
+    if(NOT notice MATCHES "^Copyright \\(c\\) ([0-9, -]+ ([^\"]+))$")
+        message(FATAL_ERROR "${license} has no \"Copyright (c) YEAR HOLDER\" line")
+    endif()
+    set(${notice_out} "${notice}" PARENT_SCOPE)
+    set(${statement_out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+    set(${holder_out} "${CMAKE_MATCH_2}" PARENT_SCOPE)
+endfunction()
+
 # zentu_read_changelog(FILE VERSION): reads the releases of FILE and sets, in the caller's scope,
 # ZENTU_RELEASE_DATE (the date of VERSION, which must be the newest release),
 # ZENTU_RELEASES_DEBIAN (the body of every release as a Debian changelog entry, "@MAINTAINER@"
@@ -163,13 +177,12 @@ function(zentu_write_release_metadata source_dir output_dir version homepage bug
     zentu_write_if_changed(${output_dir}/changelog "${changelog}")
 
     # The copyright file: LICENSE's notice and text, in Debian's words for the MIT licence.
+    zentu_read_copyright(${source_dir}/LICENSE notice holder developer)
     file(STRINGS ${source_dir}/LICENSE license ENCODING UTF-8)
-    set(holder "")
     set(text "")
     set(in_text OFF)
     foreach(line IN LISTS license)
-        if(line MATCHES "^Copyright \\(c\\) (.*)$")
-            set(holder "${CMAKE_MATCH_1}")
+        if(line STREQUAL notice)
             set(in_text ON)
         elseif(in_text AND (NOT text STREQUAL "" OR NOT line STREQUAL ""))
             if(line STREQUAL "")
@@ -179,9 +192,6 @@ function(zentu_write_release_metadata source_dir output_dir version homepage bug
             endif()
         endif()
     endforeach()
-    if(holder STREQUAL "")
-        message(FATAL_ERROR "${source_dir}/LICENSE has no \"Copyright (c) ...\" line")
-    endif()
     set(source_line "")
     if(NOT homepage STREQUAL "")
         set(source_line "Source: ${homepage}\n")
@@ -218,7 +228,6 @@ ${text}")
         zentu_xml_escape("${bug_tracker}" escaped)
         string(APPEND ZENTU_METAINFO_URL "  <url type=\"bugtracker\">${escaped}</url>\n")
     endif()
-    string(REGEX REPLACE "^[0-9, -]+ " "" developer "${holder}")
     zentu_xml_escape("${developer}" ZENTU_METAINFO_DEVELOPER)
     set(ZENTU_METAINFO_RELEASES "${ZENTU_RELEASES_APPSTREAM}")
     configure_file(${source_dir}/packaging/io.github.convertfromzentu.metainfo.xml.in

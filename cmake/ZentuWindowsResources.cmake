@@ -8,12 +8,8 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/ConvertFromZentu.manifest
 
 # The copyright notice of LICENSE, which both programs carry as their LegalCopyright, and its
 # holder, their CompanyName.
-file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE ZENTU_LEGAL_COPYRIGHT REGEX "^Copyright \\(c\\) [^\"]+$"
-     LIMIT_COUNT 1)
-if(NOT ZENTU_LEGAL_COPYRIGHT MATCHES "^Copyright \\(c\\) [0-9, -]+ (.+)$")
-    message(FATAL_ERROR "${PROJECT_SOURCE_DIR}/LICENSE has no \"Copyright (c) YEAR HOLDER\" line")
-endif()
-set(ZENTU_COPYRIGHT_HOLDER "${CMAKE_MATCH_1}")
+zentu_read_copyright(${PROJECT_SOURCE_DIR}/LICENSE ZENTU_LEGAL_COPYRIGHT _
+                     ZENTU_COPYRIGHT_HOLDER)
 
 function(zentu_add_windows_resources target description)
     set(resources ${PROJECT_SOURCE_DIR}/packaging/windows)
