@@ -23,22 +23,32 @@ wineserver=/usr/lib/wine/wineserver64
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
 # wine_prefix DIR: a fresh prefix in DIR, made the one in use. A Wine that hangs (waiting for a
-# display, say) counts as one that cannot start.
+# display, say) counts as one that cannot start. A first boot now and then fails on a loaded
+# machine (a program of the new prefix "could not be started") and the next one does not: the
+# prefix is made afresh once more before Wine counts as one that cannot start.
 wine_prefix() {
-    local dir=$1 program log
+    local dir=$1 program log try
     for program in "$wine" "$wineserver"; do
         [ -x "$program" ] || { echo "error: $program is missing; Windows programs cannot run" >&2; return 1; }
     done
-    rm -rf "$dir"
-    mkdir -p "$dir"
     export WINEPREFIX=$dir
     log="$dir.boot.log"
-    if ! timeout 300 "$wine" wineboot -i >"$log" 2>&1 ||
-        [ "$(timeout 60 "$wine" cmd /c echo ready 2>>"$log" | tr -d '\r')" != ready ]; then
-        echo "error: Wine cannot start in $dir" >&2
-        cat "$log" >&2
-        return 1
-    fi
+    for try in 1 2; do
+        wine_stop "$dir"
+        rm -rf "$dir"
+        mkdir -p "$dir"
+        if timeout 300 "$wine" wineboot -i >"$log" 2>&1 && timeout 60 "$wineserver" -w &&
+            [ "$(timeout 60 "$wine" cmd /c echo ready 2>>"$log" | tr -d '\r')" = ready ]; then
+            return 0
+        fi
+        if [ "$try" = 1 ]; then
+            echo "Wine did not start in $dir; making the prefix again:" >&2
+            cat "$log" >&2
+        fi
+    done
+    echo "error: Wine cannot start in $dir" >&2
+    cat "$log" >&2
+    return 1
 }
 
 # wine_window_prefix DIR: a fresh prefix in DIR for programs with windows, on the X display in
